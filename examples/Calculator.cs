@@ -1,0 +1,8 @@
+namespace Demo
+{
+    public class Calculator
+    {
+        public int Add(int a, int b) { return a + b; }
+        public string Greet(string name) { return "Hello, " + name + ", from .NET"; }
+    }
+}

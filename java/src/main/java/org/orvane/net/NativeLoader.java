@@ -1,0 +1,59 @@
+package org.orvane.net;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+
+/**
+ * Loads the native library: from the full path in the system property
+ * "org.orvane.net.library" when set, else from java.library.path, else from
+ * the copy bundled in this jar.
+ */
+final class NativeLoader {
+    static final String PATH_PROPERTY = "org.orvane.net.library";
+    static final String LIBRARY_NAME = "bexil-mono-2.0";
+    private static final String BUNDLED = "/native/linux-x86_64/lib" + LIBRARY_NAME + ".so";
+
+    private static boolean loaded;
+
+    private NativeLoader() {}
+
+    static synchronized void load() {
+        if (loaded) return;
+        String path = System.getProperty(PATH_PROPERTY);
+        if (path != null && !path.isEmpty()) {
+            System.load(path);
+        } else {
+            try {
+                System.loadLibrary(LIBRARY_NAME);
+            } catch (UnsatisfiedLinkError notOnPath) {
+                loadBundled(notOnPath);
+            }
+        }
+        loaded = true;
+    }
+
+    private static void loadBundled(UnsatisfiedLinkError notOnPath) {
+        try (InputStream in = NativeLoader.class.getResourceAsStream(BUNDLED)) {
+            if (in == null) {
+                UnsatisfiedLinkError e = new UnsatisfiedLinkError("lib" + LIBRARY_NAME
+                        + ".so is neither on java.library.path nor bundled in the jar; set -D"
+                        + PATH_PROPERTY + "=/full/path/lib" + LIBRARY_NAME + ".so");
+                e.addSuppressed(notOnPath);
+                throw e;
+            }
+            Path dir = Files.createTempDirectory("bexil-");
+            Path file = dir.resolve("lib" + LIBRARY_NAME + ".so");
+            Files.copy(in, file, StandardCopyOption.REPLACE_EXISTING);
+            file.toFile().deleteOnExit();
+            dir.toFile().deleteOnExit();
+            System.load(file.toString());
+        } catch (IOException e) {
+            UnsatisfiedLinkError error = new UnsatisfiedLinkError("cannot unpack the bundled native library: " + e);
+            error.addSuppressed(notOnPath);
+            throw error;
+        }
+    }
+}

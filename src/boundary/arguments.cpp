@@ -1,0 +1,137 @@
+#include "boundary/arguments.h"
+
+#include <array>
+#include <mutex>
+
+#include "boundary/handles.h"
+#include "boundary/java_errors.h"
+#include "boundary/text.h"
+#include "boundary/type_resolver.h"
+
+namespace org::orvane::net {
+
+const TypeResolver::Table& TypeResolver::getHashtable() {
+    static const Table* table = new Table{
+        {u"java.lang.String", u"System.String"},   {u"java.lang.Integer", u"System.Int32"},
+        {u"java.lang.Double", u"System.Double"},   {u"java.lang.Character", u"System.Char"},
+        {u"java.lang.Byte", u"System.Byte"},       {u"java.lang.Boolean", u"System.Boolean"},
+        {u"java.lang.Float", u"System.Double"},    {u"java.lang.Long", u"System.Int64"},
+        {u"java.lang.Short", u"System.Int16"},     {u"java.math.BigDecimal", u"System.Decimal"},
+        {u"java.util.Date", u"System.DateTime"},
+    };
+    return *table;
+}
+
+const std::u16string* TypeResolver::getDotNetEquivalent(std::u16string_view javaTypeName) const {
+    const Table& table = getHashtable();
+    auto it = table.find(javaTypeName);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+} // namespace org::orvane::net
+
+namespace bexil::boundary {
+
+using org::orvane::net::TypeResolver;
+
+namespace {
+
+// The Type for a .NET type name of the table, looked up once per name.
+const rt::Ref& typeFor(const std::u16string& dotNetName) {
+    struct Cached {
+        const std::u16string* name;
+        rt::Ref* type;
+    };
+    static std::array<Cached, 16> cache{};
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& c : cache) {
+        if (c.name == &dotNetName) return *c.type;
+        if (c.name == nullptr) {
+            rt::Ref type = rt::typeGetType(rt::newString(dotNetName));
+            c.type = new rt::Ref(std::move(type)); // kept for the process
+            c.name = &dotNetName;
+            return *c.type;
+        }
+    }
+    static rt::Ref none;
+    return none;
+}
+
+bool isJavaString(JNIEnv* env, jobject value) {
+    // java.lang.String is a bootstrap class: a global reference stays valid.
+    static jclass stringClass = [env] {
+        jclass local = env->FindClass("java/lang/String");
+        auto global = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        return global;
+    }();
+    if (stringClass == nullptr) throw JavaPending();
+    return env->IsInstanceOf(value, stringClass);
+}
+
+} // namespace
+
+const std::u16string* getDotNETType(std::u16string_view javaTypeName) {
+    static const TypeResolver* tr = new TypeResolver();
+    return tr->getDotNetEquivalent(javaTypeName);
+}
+
+std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr) {
+    const jsize n = env->GetArrayLength(jarr);
+    std::vector<std::u16string> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (jsize i = 0; i < n; ++i) {
+        auto s = static_cast<jstring>(env->GetObjectArrayElement(jarr, i));
+        checkPending(env);
+        out.push_back(javaText(env, s));
+        env->DeleteLocalRef(s);
+    }
+    return out;
+}
+
+rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr) {
+    const jsize n = env->GetArrayLength(jarr);
+    rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
+    for (jsize i = 0; i < n; ++i) {
+        jobject element = env->GetObjectArrayElement(jarr, i);
+        checkPending(env);
+        rt::Ref value = extractObject(env, element);
+        env->DeleteLocalRef(element);
+        rt::arraySet(out, static_cast<std::size_t>(i), value);
+    }
+    return out;
+}
+
+rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value) {
+    if (javaTypeName == WRAPPER_TYPE_NAME) return extractObject(env, value);
+    const std::u16string* dotNetName = getDotNETType(javaTypeName);
+    // A value that is not a Java string has no text: refuse it rather than
+    // hand a non-string to GetStringUTFChars.
+    if (!isJavaString(env, value)) {
+        rt::raise(rt::newArgumentError(std::u16string(u"a value typed ") + std::u16string(javaTypeName) +
+                                       u" must be passed as a java.lang.String"));
+    }
+    std::u16string text = javaText(env, static_cast<jstring>(value));
+    if (text == NULL_MARKER) return rt::Ref();
+    if (dotNetName == nullptr) rt::raise(rt::nullRecordError()); // no entry: N is null
+    rt::Ref s = rt::newString(text);
+    if (*dotNetName == u"System.DateTime") return rt::parseDate(s);
+    return rt::changeType(s, typeFor(*dotNetName));
+}
+
+rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const std::vector<std::u16string>& types) {
+    const jsize n = env->GetArrayLength(jarr);
+    rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
+    for (jsize i = 0; i < n; ++i) {
+        if (static_cast<std::size_t>(i) >= types.size()) rt::raise(rt::newIndexOutOfRange());
+        jobject element = env->GetObjectArrayElement(jarr, i);
+        checkPending(env);
+        rt::Ref value = decodeValue(env, types[static_cast<std::size_t>(i)], element);
+        env->DeleteLocalRef(element);
+        rt::arraySet(out, static_cast<std::size_t>(i), value);
+    }
+    return out;
+}
+
+} // namespace bexil::boundary

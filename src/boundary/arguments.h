@@ -1,0 +1,33 @@
+// Decoding typed Java arguments into managed values.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace bexil::boundary {
+
+inline constexpr std::u16string_view WRAPPER_TYPE_NAME = u"org.orvane.net.Object";
+inline constexpr std::u16string_view NULL_MARKER = u"[NULL]";
+
+// The .NET type name for a Java type name, or null.
+const std::u16string* getDotNETType(std::u16string_view javaTypeName);
+
+// The texts of a Java String[], in index order.
+std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr);
+
+// object[] of the objects behind the wrappers of a Java array, in order.
+rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr);
+
+// One value typed by its Java type name.
+rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value);
+
+// object[] of the values of jarr typed by types; a types list shorter than
+// jarr fails with an index error where the first missing entry is needed.
+rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const std::vector<std::u16string>& types);
+
+} // namespace bexil::boundary

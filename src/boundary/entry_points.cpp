@@ -1,0 +1,303 @@
+// The sixteen native methods of org.orvane.net.Object. Each one checks its
+// Java inputs, does the unguarded preparation, then runs its guarded work
+// under the failure convention with its own composed message.
+#include "org_orvane_net_Object.h"
+
+#include <cstdint>
+#include <string>
+
+#include "boundary/arguments.h"
+#include "boundary/guard.h"
+#include "boundary/handles.h"
+#include "boundary/java_errors.h"
+#include "boundary/text.h"
+#include "loading/assembly_loading.h"
+#include "operations/creation.h"
+#include "operations/invocation.h"
+#include "operations/properties.h"
+
+using namespace bexil;
+using namespace bexil::boundary;
+
+namespace {
+
+// Composed messages: a fixed prefix, an optional name and infix, the full text.
+struct Compose {
+    std::u16string_view prefix;
+    std::u16string name;
+    std::u16string_view infix;
+    bool withFullText = true;
+
+    std::u16string operator()(const std::u16string& fullText) const {
+        return withFullText ? concat({prefix, name, infix, fullText}) : concat({prefix, name, infix});
+    }
+};
+
+Compose plain(std::u16string_view prefix) { return Compose{prefix, {}, {}}; }
+
+Compose callFailure(const rt::Ref& methodName) {
+    return Compose{u"Failure during call: ", rt::toUtf16(methodName), u" error: "};
+}
+
+Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
+    return Compose{prefix, rt::toUtf16(propertyName), u" ERROR: "};
+}
+
+jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
+
+// A value array typed by a list of Java type names, decoded on demand.
+struct TypedArguments {
+    JNIEnv* env;
+    jobjectArray values;
+    const std::vector<std::u16string>* types;
+    rt::Ref operator()() const { return extractParameterArray(env, values, *types); }
+};
+
+// A value array of wrapper objects, resolved on demand.
+struct WrapperArguments {
+    JNIEnv* env;
+    jobjectArray values;
+    rt::Ref operator()() const { return extractJarray(env, values); }
+};
+
+std::size_t lengthOf(JNIEnv* env, jobjectArray array) { return static_cast<std::size_t>(env->GetArrayLength(array)); }
+
+// The result holder behind nHelper, checked to be one (the runtime's cast).
+rt::Ref extractHolder(JNIEnv* env, jobject nHelper) {
+    rt::Ref holder = extractObject(env, nHelper);
+    rt::asHelper(holder);
+    return holder;
+}
+
+// The assembly behind jAssembly, checked to be one (the runtime's cast).
+void checkAssembly(const rt::Ref& assembly) { rt::asAssembly(assembly); }
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_initHelper(JNIEnv* env, jobject) {
+    return entryPoint<jlong>(env, [&] { return wrap(rt::newHelper()); });
+}
+
+JNIEXPORT void JNICALL Java_org_orvane_net_Object_deleteHelper(JNIEnv* env, jobject, jlong helperAddress) {
+    entryPoint<void>(env, [&] { releaseHandle(helperAddress); });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, jobject, jstring val) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, val, "val");
+        return guarded(plain(u"Failure during native string call, error: "),
+                       [&] { return wrap(extractString(env, val)); });
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmbly(JNIEnv* env, jclass, jstring libPath) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, libPath, "libPath");
+        return guarded(plain(u"Failure Loading library: "),
+                       [&] { return wrap(loading::loadAssmbly(extractString(env, libPath))); });
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmblyByName(JNIEnv* env, jclass, jstring assemblyName) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, assemblyName, "assemblyName");
+        return guarded(plain(u"Failure Loading library: "),
+                       [&] { return wrap(loading::loadAssmblyByName(extractString(env, assemblyName))); });
+    });
+}
+
+JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibName(JNIEnv* env, jobject, jstring libName,
+                                                                       jstring className) {
+    return entryPoint<jint>(env, [&] {
+        requireNonNull(env, libName, "libName");
+        requireNonNull(env, className, "className");
+        return guarded(plain(u"Failure loading library "), [&] {
+            rt::Ref lib = extractString(env, libName);
+            rt::Ref cls = extractString(env, className);
+            return low32(wrap(ops::createInstanceLibName(lib, cls)));
+        });
+    });
+}
+
+JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibNameArgs(JNIEnv* env, jobject, jstring libName,
+                                                                           jstring className, jobjectArray jarr) {
+    return entryPoint<jint>(env, [&] {
+        requireNonNull(env, libName, "libName");
+        requireNonNull(env, className, "className");
+        requireNonNull(env, jarr, "jarr");
+        requireElementsNonNull(env, jarr, "jarr");
+        return guarded(plain(u"Failure loading library: "), [&] {
+            rt::Ref lib = extractString(env, libName);
+            rt::Ref cls = extractString(env, className);
+            WrapperArguments decode{env, jarr};
+            return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(lengthOf(env, jarr), decode))));
+        });
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env, jobject, jstring className,
+                                                                    jobject jAssembly, jobjectArray params,
+                                                                    jobjectArray types) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, className, "className");
+        requireNonNull(env, jAssembly, "jAssembly");
+        requireNonNull(env, params, "params");
+        requireNonNull(env, types, "types");
+        requireElementsNonNull(env, params, "params");
+        requireElementsNonNull(env, types, "types");
+        return guarded(plain(u"Failure Loading library: "), [&] {
+            std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+            rt::Ref assembly = extractObject(env, jAssembly);
+            rt::Ref cls = extractString(env, className);
+            TypedArguments decode{env, params, &typeNames};
+            return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(lengthOf(env, params), decode)));
+        });
+    });
+}
+
+JNIEXPORT jstring JNICALL Java_org_orvane_net_Object_invokeForString(JNIEnv* env, jobject self, jstring methodName) {
+    return entryPoint<jstring>(env, [&] {
+        requireNonNull(env, methodName, "methodName");
+        rt::Ref name = extractString(env, methodName);
+        rt::Ref target = extractObject(env, self);
+        rt::Ref result = guarded(callFailure(name), [&] { return ops::invokeForString(target, name); });
+        return toJavaString(env, result);
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, jobject self, jstring methodName,
+                                                               jobjectArray jParams, jobjectArray names) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, methodName, "methodName");
+        requireNonNull(env, jParams, "jParams");
+        requireNonNull(env, names, "names");
+        requireElementsNonNull(env, jParams, "jParams");
+        requireElementsNonNull(env, names, "names");
+        rt::Ref name = extractString(env, methodName);
+        rt::Ref target = extractObject(env, self);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, names);
+        return guarded(callFailure(name), [&] {
+            TypedArguments decode{env, jParams, &typeNames};
+            return wrap(ops::invokeNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+        });
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* env, jobject self, jstring methodName,
+                                                                     jobjectArray jParams, jobjectArray names,
+                                                                     jobject nHelper) {
+    entryPoint<void>(env, [&] {
+        requireNonNull(env, methodName, "methodName");
+        requireNonNull(env, jParams, "jParams");
+        requireNonNull(env, names, "names");
+        requireNonNull(env, nHelper, "nHelper");
+        requireElementsNonNull(env, jParams, "jParams");
+        requireElementsNonNull(env, names, "names");
+        rt::Ref name = extractString(env, methodName);
+        rt::Ref target = extractObject(env, self);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, names);
+        rt::Ref holder = extractHolder(env, nHelper);
+        guarded(callFailure(name), [&] {
+            TypedArguments decode{env, jParams, &typeNames};
+            ops::invokeGenericNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode), holder);
+        });
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* env, jclass, jobject jAssembly,
+                                                                     jstring className, jstring methodName,
+                                                                     jobjectArray jParams, jobjectArray types) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, jAssembly, "jAssembly");
+        requireNonNull(env, className, "className");
+        requireNonNull(env, methodName, "methodName");
+        requireNonNull(env, jParams, "jParams");
+        requireNonNull(env, types, "types");
+        requireElementsNonNull(env, jParams, "jParams");
+        requireElementsNonNull(env, types, "types");
+        rt::Ref name = extractString(env, methodName);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+        rt::Ref assembly = extractObject(env, jAssembly);
+        rt::Ref cls = extractString(env, className);
+        checkAssembly(assembly);
+        return guarded(callFailure(name), [&] {
+            TypedArguments decode{env, jParams, &typeNames};
+            return wrap(
+                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+        });
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIEnv* env, jclass, jobject jAssembly,
+                                                                           jstring className, jstring methodName,
+                                                                           jobjectArray jParams, jobjectArray types,
+                                                                           jobject nHelper) {
+    entryPoint<void>(env, [&] {
+        requireNonNull(env, jAssembly, "jAssembly");
+        requireNonNull(env, className, "className");
+        requireNonNull(env, methodName, "methodName");
+        requireNonNull(env, jParams, "jParams");
+        requireNonNull(env, types, "types");
+        requireNonNull(env, nHelper, "nHelper");
+        requireElementsNonNull(env, jParams, "jParams");
+        requireElementsNonNull(env, types, "types");
+        rt::Ref name = extractString(env, methodName);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+        rt::Ref holder = extractHolder(env, nHelper);
+        rt::Ref assembly = extractObject(env, jAssembly);
+        rt::Ref cls = extractString(env, className);
+        checkAssembly(assembly);
+        guarded(callFailure(name), [&] {
+            TypedArguments decode{env, jParams, &typeNames};
+            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode),
+                                           holder);
+        });
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_accessNativeProperty(JNIEnv* env, jobject self,
+                                                                       jstring propertyName, jstring targetType) {
+    return entryPoint<jlong>(env, [&] {
+        requireNonNull(env, propertyName, "propertyName");
+        requireNonNull(env, targetType, "targetType");
+        rt::Ref name = extractString(env, propertyName);
+        rt::Ref type = extractString(env, targetType);
+        rt::Ref target = extractObject(env, self);
+        return guarded(propertyFailure(u"Failure retrieving property: ", name),
+                       [&] { return wrap(ops::accessNativeProperty(target, name, type)); });
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JNIEnv* env, jobject self,
+                                                                             jstring propertyName, jobject nHelper) {
+    entryPoint<void>(env, [&] {
+        requireNonNull(env, propertyName, "propertyName");
+        requireNonNull(env, nHelper, "nHelper");
+        rt::Ref name = extractString(env, propertyName);
+        rt::Ref target = extractObject(env, self);
+        rt::Ref holder = extractHolder(env, nHelper);
+        Compose compose{u"Failure retrieving property: ", rt::toUtf16(name), {}, false};
+        guarded(compose, [&] { ops::accessGenericNativeProperty(target, name, holder); });
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_orvane_net_Object_mutateNativeProperty(JNIEnv* env, jobject self,
+                                                                      jstring propertyName, jobject jValue,
+                                                                      jstring jTypeName) {
+    entryPoint<void>(env, [&] {
+        requireNonNull(env, propertyName, "propertyName");
+        requireNonNull(env, jValue, "jValue");
+        requireNonNull(env, jTypeName, "jTypeName");
+        rt::Ref name = extractString(env, propertyName);
+        rt::Ref target = extractObject(env, self);
+        std::u16string typeName = javaText(env, jTypeName);
+        guarded(propertyFailure(u"Failure mutating property: ", name), [&] {
+            rt::Ref value = decodeValue(env, typeName, jValue);
+            ops::mutateNativeProperty(target, name, value);
+        });
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,67 @@
+// The one frame shared by every entry point, and the failure convention of
+// the guarded work. No C++ or managed exception leaves an entry point: each
+// ends either with a value or with a Java exception pending.
+#pragma once
+
+#include <jni.h>
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "boundary/java_errors.h"
+#include "runtime/runtime.h"
+
+namespace bexil::boundary {
+
+// Writes the full text of a caught error to the console, then raises
+// InvalidOperationException with the message that compose makes of it.
+template <typename Compose>
+[[noreturn]] void failUnderConvention(const rt::Ref& error, Compose&& compose) {
+    std::u16string fullText = rt::exceptionToString(error);
+    rt::consoleWriteLine(rt::newString(fullText));
+    rt::raise(rt::newInvalidOperation(compose(fullText)));
+}
+
+// Runs the guarded work of an entry point under the failure convention.
+template <typename Compose, typename Work>
+auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const rt::ManagedError& e) {
+        failUnderConvention(e.exception(), compose);
+    } catch (const std::bad_alloc&) {
+        failUnderConvention(rt::newOutOfMemory(u"bexil: native memory exhausted"), compose);
+    }
+}
+
+// The frame of an entry point: attaches the thread, runs the body, and turns
+// whatever escapes into a pending Java exception and a default result.
+template <typename R, typename Body>
+R entryPoint(JNIEnv* env, Body&& body) noexcept {
+    try {
+        rt::attachCurrentThread();
+        return body();
+    } catch (const JavaPending&) {
+    } catch (const rt::ManagedError& e) {
+        throwNetException(env, e.exception());
+    } catch (const rt::StartError& e) {
+        throwJava(env, "java/lang/IllegalStateException", e.what());
+    } catch (const std::bad_alloc&) {
+        throwJava(env, "java/lang/OutOfMemoryError", "bexil: native memory exhausted");
+    } catch (const std::exception& e) {
+        throwJava(env, "java/lang/IllegalStateException", e.what());
+    } catch (...) {
+        throwJava(env, "java/lang/IllegalStateException", "bexil: unknown native error");
+    }
+    return R();
+}
+
+// Concatenates UTF-16 pieces of a composed message.
+inline std::u16string concat(std::initializer_list<std::u16string_view> parts) {
+    std::u16string out;
+    for (auto p : parts) out.append(p);
+    return out;
+}
+
+} // namespace bexil::boundary

@@ -1,0 +1,24 @@
+// Handles: wrapping managed objects for Java, resolving wrappers, releasing.
+#pragma once
+
+#include <jni.h>
+
+#include "runtime/runtime.h"
+
+namespace bexil::boundary {
+
+// A new handle owning obj (null included); never zero.
+jlong wrap(rt::Ref obj);
+
+// The object behind a handle. Zero yields the null-reference error object;
+// a number that is not a live handle raises System.ObjectDisposedException.
+rt::Ref resolveHandle(jlong handle);
+
+// The object behind a wrapper's "plongObj" field, looked up on every call.
+rt::Ref extractObject(JNIEnv* env, jobject wrapper);
+
+// Releases a handle; zero does nothing. A number that is not a live handle
+// raises System.ObjectDisposedException.
+void releaseHandle(jlong handle);
+
+} // namespace bexil::boundary

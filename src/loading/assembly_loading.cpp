@@ -1,0 +1,45 @@
+#include "loading/assembly_loading.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "boundary/type_resolver.h"
+#include "common/utf.h"
+#include "loading/assembly_path_cache.h"
+
+namespace bexil::loading {
+
+namespace {
+
+std::atomic<bool> IS_LOADED{false};
+std::mutex REGISTRATION;
+
+rt::Ref resolveCallback(const rt::Ref& args) {
+    return org::orvane::net::TypeResolver::BexilResolveEventHandler(rt::Ref(), args);
+}
+
+// Serialised so that first calls on several threads register only once.
+void registerResolveHandlerOnce() {
+    if (IS_LOADED.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(REGISTRATION);
+    if (IS_LOADED.load(std::memory_order_relaxed)) return;
+    rt::setResolveCallback(&resolveCallback);
+    rt::addAssemblyResolveHandler();
+    IS_LOADED.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+bool resolveHandlerRegistered() { return IS_LOADED.load(std::memory_order_acquire); }
+
+rt::Ref loadAssmbly(const rt::Ref& libPath) {
+    registerResolveHandlerOnce();
+    // A bare root has no directory part (null): it is remembered as "".
+    rt::Ref directory = rt::getDirectoryName(libPath);
+    AssemblyPathCache::getInstance()->addItem(utf::toUtf8(rt::toUtf16(directory)));
+    return rt::loadFile(libPath);
+}
+
+rt::Ref loadAssmblyByName(const rt::Ref& assemblyName) { return rt::load(assemblyName); }
+
+} // namespace bexil::loading

@@ -1,0 +1,82 @@
+#include "operations/invocation.h"
+
+#include <string>
+
+#include "boundary/result_holder.h"
+
+namespace bexil::ops {
+
+namespace {
+
+struct Call {
+    rt::Ref method;
+    rt::Ref result;
+};
+
+// The shared calling sequence, from the argument decoding to the call.
+Call call(const rt::Ref& type, const rt::Ref& target, const rt::Ref& methodName, const ArgumentSource& args) {
+    rt::Ref arguments = args.decode();
+    rt::Ref method = getMethodInfo(type, methodName, arguments);
+    int parameters = rt::parameterCount(method); // a null method fails here
+    if (static_cast<std::size_t>(parameters) != args.length) {
+        std::u16string message = u"arguments list for call: " + rt::toUtf16(methodName) +
+                                 u" doesn't provide correct number of parameters";
+        rt::raise(rt::newInvalidOperation(message));
+    }
+    rt::Ref result = rt::invoke(method, target, arguments);
+    return Call{std::move(method), std::move(result)};
+}
+
+void renderUnlessVoid(const Call& c, const rt::Ref& holder) {
+    if (rt::toUtf16(rt::memberName(rt::returnType(c.method))) == u"Void") return;
+    boundary::render(c.result, holder);
+}
+
+} // namespace
+
+rt::Ref getMethodInfoNoParms(const rt::Ref& type, const rt::Ref& methodName) {
+    return rt::getMethodByName(type, methodName);
+}
+
+rt::Ref getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, const rt::Ref& arguments) {
+    const std::size_t n = rt::arrayLength(arguments);
+    rt::Ref types = rt::newTypeArray(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // A null argument has no run-time type: this fails with a null-reference error.
+        rt::arraySet(types, i, rt::getType(rt::arrayGet(arguments, i)));
+    }
+    rt::Ref method = rt::getMethodByTypes(type, methodName, types);
+    if (method.isNull()) method = getMethodInfoNoParms(type, methodName);
+    return method;
+}
+
+rt::Ref invokeNative(const rt::Ref& target, const rt::Ref& methodName, const ArgumentSource& args) {
+    rt::Ref type = rt::getType(target);
+    return call(type, target, methodName, args).result;
+}
+
+rt::Ref invokeStaticNative(const rt::Ref& assembly, const rt::Ref& className, const rt::Ref& methodName,
+                           const ArgumentSource& args) {
+    rt::Ref type = rt::assemblyGetType(assembly, className);
+    return call(type, rt::Ref(), methodName, args).result;
+}
+
+void invokeGenericNative(const rt::Ref& target, const rt::Ref& methodName, const ArgumentSource& args,
+                         const rt::Ref& holder) {
+    rt::Ref type = rt::getType(target);
+    renderUnlessVoid(call(type, target, methodName, args), holder);
+}
+
+void invokeStaticGenericNative(const rt::Ref& assembly, const rt::Ref& className, const rt::Ref& methodName,
+                               const ArgumentSource& args, const rt::Ref& holder) {
+    rt::Ref type = rt::assemblyGetType(assembly, className);
+    renderUnlessVoid(call(type, rt::Ref(), methodName, args), holder);
+}
+
+rt::Ref invokeForString(const rt::Ref& target, const rt::Ref& methodName) {
+    rt::Ref method = rt::getMethodByName(rt::getType(target), methodName);
+    rt::Ref result = rt::invoke(method, target, rt::newObjectArray(0));
+    return rt::asString(result);
+}
+
+} // namespace bexil::ops

@@ -1,0 +1,126 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using System.Runtime.ExceptionServices;
+using System.Threading;
+
+namespace Bexil.Runtime
+{
+    // The runtime operations the native library calls, one small static method each,
+    // reached from C++ through unmanaged thunks. Each does exactly the runtime operation
+    // it is named after, so errors are the runtime's own.
+    static class Ops
+    {
+        // Errors
+        public static string ExceptionToString(Exception e) { return e.ToString(); }
+        public static string ExceptionMessage(Exception e) { return e.Message; }
+        public static object NewInvalidOperation(string message) { return new InvalidOperationException(message); }
+        public static object NewObjectDisposed(string message) { return new ObjectDisposedException(null, message); }
+        public static object NewArgumentError(string message) { return new ArgumentException(message); }
+        public static object NewOutOfMemory(string message) { return new OutOfMemoryException(message); }
+        public static object NewIndexOutOfRange() { return new IndexOutOfRangeException(); }
+
+        // The error that reading through a null record raises.
+        public static object NullRecordError()
+        {
+            try { object o = null; o.GetHashCode(); }
+            catch (NullReferenceException e) { return e; }
+            return new NullReferenceException();
+        }
+
+        // Objects
+        public static Type GetType(object o) { return o.GetType(); }
+        public static string ToStringOf(object o) { return o.ToString(); }
+        public static string TypeFullName(Type t) { return t.FullName; }
+        public static string MemberName(MemberInfo m) { return m.Name; }
+        public static string AsString(object o) { return (string)o; }
+        public static int IsString(object o) { return o is string ? 1 : 0; }
+
+        // Text
+        public static int IndexOf(string s, string what) { return s.IndexOf(what, StringComparison.Ordinal); }
+        public static string Substring(string s, int start, int length) { return s.Substring(start, length); }
+
+        // Loading and the domain
+        public static Assembly LoadFile(string path) { return Assembly.LoadFile(path); }
+        public static Assembly Load(string name) { return Assembly.Load(name); }
+        public static Assembly AsAssembly(object o) { return (Assembly)o; }
+        public static Type AssemblyGetType(Assembly a, string name) { return a.GetType(name); }
+        public static string AssemblyFullName(Assembly a) { return a.GetName().FullName; }
+        public static object[] DomainAssemblies() { return AppDomain.CurrentDomain.GetAssemblies(); }
+
+        // Full paths of an assembly's files. The streams that GetFiles opens are closed at once.
+        public static string[] AssemblyFilePaths(Assembly a)
+        {
+            FileStream[] files = a.GetFiles();
+            var names = new string[files.Length];
+            for (int i = 0; i < files.Length; i++)
+            {
+                names[i] = files[i].Name;
+                files[i].Dispose();
+            }
+            return names;
+        }
+
+        public static string ResolveEventName(ResolveEventArgs args) { return args.Name; }
+
+        public static void AddAssemblyResolveHandler()
+        {
+            AppDomain.CurrentDomain.AssemblyResolve += ResolveHook.OnResolve;
+        }
+
+        // Activation
+        public static object CreateInstanceByName(string assemblyName, string typeName)
+        {
+            return Activator.CreateInstance(assemblyName, typeName).Unwrap();
+        }
+        public static object CreateInstance(Type type, object[] args) { return Activator.CreateInstance(type, args); }
+
+        // Types and members
+        public static Type TypeGetType(string name) { return Type.GetType(name); }
+        public static MethodInfo GetMethodByTypes(Type t, string name, Type[] types) { return t.GetMethod(name, types); }
+        public static MethodInfo GetMethodByName(Type t, string name) { return t.GetMethod(name); }
+        public static int ParameterCount(MethodBase m) { return m.GetParameters().Length; }
+        public static Type ReturnType(MethodInfo m) { return m.ReturnType; }
+        public static object Invoke(MethodBase m, object target, object[] args) { return m.Invoke(target, args); }
+        public static PropertyInfo GetProperty(Type t, string name) { return t.GetProperty(name); }
+        public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType) { return t.GetProperty(name, returnType); }
+        public static int IndexParameterCount(PropertyInfo p) { return p.GetIndexParameters().Length; }
+        public static object GetValue(PropertyInfo p, object target) { return p.GetValue(target, null); }
+        public static void SetValue(PropertyInfo p, object target, object value) { p.SetValue(target, value, null); }
+        public static int IsAmbiguousMatch(Exception e) { return e is AmbiguousMatchException ? 1 : 0; }
+
+        // Conversion under the calling thread's current culture
+        public static object ChangeType(string text, Type type) { return Convert.ChangeType(text, type); }
+        public static object ParseDate(string text) { return DateTime.Parse(text); }
+        public static string DateToString(object date, string format) { return ((DateTime)date).ToString(format); }
+
+        // Files and console
+        public static int FileExists(string path) { return File.Exists(path) ? 1 : 0; }
+        public static string GetDirectoryName(string path) { return Path.GetDirectoryName(path); }
+        public static void ConsoleWriteLine(string text) { Console.WriteLine(text); }
+
+        // Result holder
+        public static object NewHelper() { return new org.orvane.net.Helper(); }
+        public static object AsHelper(object o) { return (org.orvane.net.Helper)o; }
+        public static void HelperSetType(object h, string t) { ((org.orvane.net.Helper)h).setType(t); }
+        public static void HelperSetValue(object h, string v) { ((org.orvane.net.Helper)h).setValue(v); }
+    }
+
+    // Bridges the domain's AssemblyResolve event to the native resolve handler.
+    static class ResolveHook
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Assembly Resolve(object sender, ResolveEventArgs args, out Exception error);
+
+        public static Assembly OnResolve(object sender, ResolveEventArgs args)
+        {
+            Exception error;
+            Assembly found = Resolve(sender, args, out error);
+            if (error != null)
+                ExceptionDispatchInfo.Capture(error).Throw();
+            return found;
+        }
+    }
+}

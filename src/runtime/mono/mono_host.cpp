@@ -1,0 +1,214 @@
+// Starts Mono inside the host process once, loads the embedded managed
+// assembly from memory, resolves the thunks of its operations, and attaches
+// and detaches the calling threads.
+#include "runtime/mono/mono_host.h"
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/threads.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/mono/embedded_assembly.h"
+
+namespace bexil::rt {
+
+namespace mono {
+namespace {
+
+Host HOST;
+std::once_flag STARTED;
+pthread_key_t DETACH_KEY;
+ResolveCallback RESOLVE_CALLBACK = nullptr;
+thread_local bool ATTACHED = false;
+
+// Runs at the exit of a thread that was attached; the key is made before
+// Mono starts, so this runs before Mono's own per-thread clean-up.
+void detachExitingThread(void* thread) {
+    if (thread) mono_thread_detach(static_cast<MonoThread*>(thread));
+}
+
+[[noreturn]] void startFailure(const std::string& what) {
+    throw StartError("bexil: cannot start the Mono runtime: " + what);
+}
+
+MonoMethod* findMethod(MonoClass* klass, const char* name, int argc) {
+    MonoMethod* m = mono_class_get_method_from_name(klass, name, argc);
+    if (!m) startFailure(std::string("embedded method missing: ") + name);
+    return m;
+}
+
+template <typename Fn>
+void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
+    slot = reinterpret_cast<Fn>(mono_method_get_unmanaged_thunk(findMethod(klass, name, argc)));
+}
+
+// The internal call behind Bexil.Runtime.ResolveHook.Resolve: runs the
+// native resolve handler and hands any error back to managed code, which
+// rethrows it, so no exception crosses the managed frames.
+O resolveIcall(O /*sender*/, O args, O* error) {
+    try {
+        if (!RESOLVE_CALLBACK) return nullptr;
+        Ref found = RESOLVE_CALLBACK(own(args));
+        return raw(found);
+    } catch (const ManagedError& e) {
+        mono_gc_wbarrier_generic_store(error, raw(e.exception()));
+    } catch (const std::exception& e) {
+        MonoObject* ex = nullptr;
+        std::string text = e.what();
+        std::u16string message(text.begin(), text.end());
+        O err = HOST.thunks.NewArgumentError(
+            reinterpret_cast<O>(mono_string_new_utf16(
+                HOST.domain, reinterpret_cast<const mono_unichar2*>(message.data()),
+                static_cast<int32_t>(message.size()))),
+            &ex);
+        mono_gc_wbarrier_generic_store(error, ex ? ex : err);
+    } catch (...) {
+        MonoObject* ex = nullptr;
+        O err = HOST.thunks.NullRecordError(&ex);
+        mono_gc_wbarrier_generic_store(error, ex ? ex : err);
+    }
+    return nullptr;
+}
+
+void start() {
+    if (pthread_key_create(&DETACH_KEY, detachExitingThread) != 0) startFailure("no thread key");
+
+    // Mono 6.8's default hybrid suspend aborts inside a JVM at the first
+    // managed NullReferenceException; preemptive suspend works.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // Mono's fault handlers chain to the JVM's, which rely on SIGSEGV.
+    mono_set_signal_chaining(1);
+    mono_config_parse(nullptr);
+
+    MonoDomain* domain = mono_jit_init_version("bexil", "v4.0.30319");
+    if (!domain) startFailure("mono_jit_init_version failed");
+    // Assemblies named by display name are probed from the working directory.
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) mono_domain_set_config(domain, cwd, "");
+
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
+    MonoImage* image = mono_image_open_from_data_with_name(
+        const_cast<char*>(reinterpret_cast<const char*>(embedded::ASSEMBLY)),
+        static_cast<uint32_t>(embedded::ASSEMBLY_SIZE), 1, &status, 0, "bexil-runtime.dll");
+    if (!image || status != MONO_IMAGE_OK) startFailure("embedded assembly does not open");
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, "bexil-runtime.dll", &status, 0);
+    if (!assembly || status != MONO_IMAGE_OK) startFailure("embedded assembly does not load");
+
+    mono_add_internal_call("Bexil.Runtime.ResolveHook::Resolve", reinterpret_cast<const void*>(&resolveIcall));
+
+    MonoClass* ops = mono_class_from_name(image, "Bexil.Runtime", "Ops");
+    if (!ops) startFailure("class Bexil.Runtime.Ops missing");
+
+    HOST.domain = domain;
+    HOST.objectClass = mono_get_object_class();
+    HOST.typeClass = mono_class_from_name(mono_get_corlib(), "System", "Type");
+    if (!HOST.typeClass) startFailure("System.Type missing");
+
+    Thunks& t = HOST.thunks;
+    bind(t.ExceptionToString, ops, "ExceptionToString", 1);
+    bind(t.ExceptionMessage, ops, "ExceptionMessage", 1);
+    bind(t.NewInvalidOperation, ops, "NewInvalidOperation", 1);
+    bind(t.NewObjectDisposed, ops, "NewObjectDisposed", 1);
+    bind(t.NewArgumentError, ops, "NewArgumentError", 1);
+    bind(t.NewOutOfMemory, ops, "NewOutOfMemory", 1);
+    bind(t.NewIndexOutOfRange, ops, "NewIndexOutOfRange", 0);
+    bind(t.NullRecordError, ops, "NullRecordError", 0);
+    bind(t.IsAmbiguousMatch, ops, "IsAmbiguousMatch", 1);
+    bind(t.GetType, ops, "GetType", 1);
+    bind(t.ToStringOf, ops, "ToStringOf", 1);
+    bind(t.TypeFullName, ops, "TypeFullName", 1);
+    bind(t.MemberName, ops, "MemberName", 1);
+    bind(t.AsString, ops, "AsString", 1);
+    bind(t.IsString, ops, "IsString", 1);
+    bind(t.IndexOf, ops, "IndexOf", 2);
+    bind(t.Substring, ops, "Substring", 3);
+    bind(t.LoadFile, ops, "LoadFile", 1);
+    bind(t.Load, ops, "Load", 1);
+    bind(t.AsAssembly, ops, "AsAssembly", 1);
+    bind(t.AssemblyGetType, ops, "AssemblyGetType", 2);
+    bind(t.AssemblyFullName, ops, "AssemblyFullName", 1);
+    bind(t.AssemblyFilePaths, ops, "AssemblyFilePaths", 1);
+    bind(t.DomainAssemblies, ops, "DomainAssemblies", 0);
+    bind(t.ResolveEventName, ops, "ResolveEventName", 1);
+    bind(t.AddAssemblyResolveHandler, ops, "AddAssemblyResolveHandler", 0);
+    bind(t.CreateInstanceByName, ops, "CreateInstanceByName", 2);
+    bind(t.CreateInstance, ops, "CreateInstance", 2);
+    bind(t.TypeGetType, ops, "TypeGetType", 1);
+    bind(t.GetMethodByTypes, ops, "GetMethodByTypes", 3);
+    bind(t.GetMethodByName, ops, "GetMethodByName", 2);
+    bind(t.ParameterCount, ops, "ParameterCount", 1);
+    bind(t.ReturnType, ops, "ReturnType", 1);
+    bind(t.Invoke, ops, "Invoke", 3);
+    bind(t.GetProperty, ops, "GetProperty", 2);
+    bind(t.GetPropertyTyped, ops, "GetPropertyTyped", 3);
+    bind(t.IndexParameterCount, ops, "IndexParameterCount", 1);
+    bind(t.GetValue, ops, "GetValue", 2);
+    bind(t.SetValue, ops, "SetValue", 3);
+    bind(t.ChangeType, ops, "ChangeType", 2);
+    bind(t.ParseDate, ops, "ParseDate", 1);
+    bind(t.DateToString, ops, "DateToString", 2);
+    bind(t.FileExists, ops, "FileExists", 1);
+    bind(t.GetDirectoryName, ops, "GetDirectoryName", 1);
+    bind(t.ConsoleWriteLine, ops, "ConsoleWriteLine", 1);
+    bind(t.NewHelper, ops, "NewHelper", 0);
+    bind(t.AsHelper, ops, "AsHelper", 1);
+    bind(t.HelperSetType, ops, "HelperSetType", 2);
+    bind(t.HelperSetValue, ops, "HelperSetValue", 2);
+}
+
+} // namespace
+
+const Host& host() { return HOST; }
+
+} // namespace mono
+
+using namespace mono;
+
+void ensureStarted() { std::call_once(STARTED, start); }
+
+void attachCurrentThread() {
+    if (ATTACHED) return;
+    ensureStarted();
+    MonoThread* thread = mono_thread_attach(HOST.domain);
+    pthread_setspecific(DETACH_KEY, thread);
+    ATTACHED = true;
+}
+
+void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK = callback; }
+
+Ref::~Ref() {
+    if (root_) mono_gchandle_free(root_);
+}
+
+Ref& Ref::operator=(Ref&& other) noexcept {
+    if (this != &other) {
+        if (root_) mono_gchandle_free(root_);
+        root_ = other.root_;
+        other.root_ = 0;
+    }
+    return *this;
+}
+
+Ref Ref::copy() const { return own(raw(*this)); }
+
+Ref Ref::fromRoot(uint32_t root) { return root ? own(mono_gchandle_get_target(root)) : Ref(); }
+
+void Ref::freeRoot(uint32_t root) noexcept {
+    if (root) mono_gchandle_free(root);
+}
+
+} // namespace bexil::rt

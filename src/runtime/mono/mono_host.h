@@ -1,0 +1,105 @@
+// The Mono backend's process-wide state: the root domain, the embedded
+// managed assembly and the unmanaged thunks of its operations.
+#pragma once
+
+#include <mono/metadata/object.h>
+
+#include "runtime/runtime.h"
+
+namespace bexil::rt::mono {
+
+using O = MonoObject*;
+using Ex = MonoObject**;
+
+struct Thunks {
+    // Errors
+    O (*ExceptionToString)(O, Ex);
+    O (*ExceptionMessage)(O, Ex);
+    O (*NewInvalidOperation)(O, Ex);
+    O (*NewObjectDisposed)(O, Ex);
+    O (*NewArgumentError)(O, Ex);
+    O (*NewOutOfMemory)(O, Ex);
+    O (*NewIndexOutOfRange)(Ex);
+    O (*NullRecordError)(Ex);
+    int32_t (*IsAmbiguousMatch)(O, Ex);
+    // Objects
+    O (*GetType)(O, Ex);
+    O (*ToStringOf)(O, Ex);
+    O (*TypeFullName)(O, Ex);
+    O (*MemberName)(O, Ex);
+    O (*AsString)(O, Ex);
+    int32_t (*IsString)(O, Ex);
+    // Text
+    int32_t (*IndexOf)(O, O, Ex);
+    O (*Substring)(O, int32_t, int32_t, Ex);
+    // Loading and the domain
+    O (*LoadFile)(O, Ex);
+    O (*Load)(O, Ex);
+    O (*AsAssembly)(O, Ex);
+    O (*AssemblyGetType)(O, O, Ex);
+    O (*AssemblyFullName)(O, Ex);
+    O (*AssemblyFilePaths)(O, Ex);
+    O (*DomainAssemblies)(Ex);
+    O (*ResolveEventName)(O, Ex);
+    void (*AddAssemblyResolveHandler)(Ex);
+    // Activation
+    O (*CreateInstanceByName)(O, O, Ex);
+    O (*CreateInstance)(O, O, Ex);
+    // Types and members
+    O (*TypeGetType)(O, Ex);
+    O (*GetMethodByTypes)(O, O, O, Ex);
+    O (*GetMethodByName)(O, O, Ex);
+    int32_t (*ParameterCount)(O, Ex);
+    O (*ReturnType)(O, Ex);
+    O (*Invoke)(O, O, O, Ex);
+    O (*GetProperty)(O, O, Ex);
+    O (*GetPropertyTyped)(O, O, O, Ex);
+    int32_t (*IndexParameterCount)(O, Ex);
+    O (*GetValue)(O, O, Ex);
+    void (*SetValue)(O, O, O, Ex);
+    // Conversion
+    O (*ChangeType)(O, O, Ex);
+    O (*ParseDate)(O, Ex);
+    O (*DateToString)(O, O, Ex);
+    // Files and console
+    int32_t (*FileExists)(O, Ex);
+    O (*GetDirectoryName)(O, Ex);
+    void (*ConsoleWriteLine)(O, Ex);
+    // Result holder
+    O (*NewHelper)(Ex);
+    O (*AsHelper)(O, Ex);
+    void (*HelperSetType)(O, O, Ex);
+    void (*HelperSetValue)(O, O, Ex);
+};
+
+struct Host {
+    MonoDomain* domain = nullptr;
+    MonoClass* objectClass = nullptr;
+    MonoClass* typeClass = nullptr;
+    Thunks thunks{};
+};
+
+// The started runtime; the calling thread must be attached.
+const Host& host();
+
+// A raw pointer to a Ref's target, for passing straight into a thunk.
+inline O raw(const Ref& ref) {
+    return ref.isNull() ? nullptr : mono_gchandle_get_target(ref.root());
+}
+
+// A Ref owning a new root to obj (an empty Ref for null).
+inline Ref own(O obj) {
+    return obj ? Ref::adopt(mono_gchandle_new(obj, false)) : Ref();
+}
+
+// Raises a managed exception left by a thunk as ManagedError.
+inline void check(O exception) {
+    if (exception) throw ManagedError(own(exception));
+}
+
+inline Ref result(O obj, O exception) {
+    check(exception);
+    return own(obj);
+}
+
+} // namespace bexil::rt::mono

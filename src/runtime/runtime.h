@@ -1,0 +1,155 @@
+// The runtime-neutral interface to the managed runtime: owning references,
+// the one error type for managed exceptions, and the runtime operations the
+// rest of the library relies on. Only src/runtime/ sees the runtime's headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace bexil::rt {
+
+// Owns one strong root (GC handle) to a managed object; an empty Ref stands
+// for the null reference. Move-only; copy() makes a second root.
+class Ref {
+public:
+    Ref() noexcept = default;
+    ~Ref();
+    Ref(Ref&& other) noexcept : root_(other.root_) { other.root_ = 0; }
+    Ref& operator=(Ref&& other) noexcept;
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    bool isNull() const noexcept { return root_ == 0; }
+    Ref copy() const;
+
+    // Gives up ownership of the root (for a handle record to keep).
+    uint32_t release() noexcept {
+        uint32_t r = root_;
+        root_ = 0;
+        return r;
+    }
+    // Takes ownership of a root made by release().
+    static Ref adopt(uint32_t root) noexcept {
+        Ref r;
+        r.root_ = root;
+        return r;
+    }
+    // A new Ref for the target of a root that the caller keeps owning.
+    static Ref fromRoot(uint32_t root);
+    // Frees a root made by release().
+    static void freeRoot(uint32_t root) noexcept;
+
+    uint32_t root() const noexcept { return root_; }
+
+private:
+    uint32_t root_ = 0;
+};
+
+// A managed exception caught by the runtime layer.
+class ManagedError : public std::exception {
+public:
+    explicit ManagedError(Ref exception) : exception_(std::move(exception)) {}
+    const Ref& exception() const noexcept { return exception_; }
+    const char* what() const noexcept override { return "managed exception"; }
+
+private:
+    Ref exception_;
+};
+
+// The runtime could not be started in this process.
+class StartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Start-up and threads.
+void ensureStarted();       // once per process, thread-safe
+void attachCurrentThread(); // attaches the calling thread; detached when it exits
+
+// Text.
+Ref newString(std::u16string_view text);
+std::u16string toUtf16(const Ref& str); // the string's UTF-16 code units
+int indexOf(const Ref& str, const Ref& what);
+Ref substring(const Ref& str, int start, int length);
+
+// Arrays of objects (object[]) and of types (Type[]).
+Ref newObjectArray(std::size_t length);
+Ref newTypeArray(std::size_t length);
+std::size_t arrayLength(const Ref& array);
+Ref arrayGet(const Ref& array, std::size_t index);
+void arraySet(const Ref& array, std::size_t index, const Ref& value);
+
+// Errors.
+std::u16string exceptionToString(const Ref& exception);
+std::u16string exceptionMessage(const Ref& exception);
+Ref newInvalidOperation(std::u16string_view message);
+Ref newObjectDisposed(std::u16string_view message);
+Ref newArgumentError(std::u16string_view message);
+Ref newOutOfMemory(std::u16string_view message);
+Ref newIndexOutOfRange();
+Ref nullRecordError();
+[[noreturn]] void raise(Ref exception);
+bool isAmbiguousMatch(const Ref& exception);
+
+// Objects.
+Ref getType(const Ref& obj);
+Ref toString(const Ref& obj);
+Ref typeFullName(const Ref& type);
+Ref memberName(const Ref& member);
+Ref asString(const Ref& obj); // the runtime's cast to string
+bool isString(const Ref& obj);
+
+// Loading and the domain.
+Ref loadFile(const Ref& path);
+Ref load(const Ref& displayName);
+Ref asAssembly(const Ref& obj); // the runtime's cast to Assembly
+Ref assemblyGetType(const Ref& assembly, const Ref& name);
+Ref assemblyFullName(const Ref& assembly);
+Ref assemblyFilePaths(const Ref& assembly); // string[]
+Ref domainAssemblies();                     // object[]
+Ref resolveEventName(const Ref& resolveEventArgs);
+
+// The resolve callback: called with the event's arguments when the
+// runtime's own probing fails; returns an assembly or a null Ref.
+using ResolveCallback = Ref (*)(const Ref& resolveEventArgs);
+void setResolveCallback(ResolveCallback callback);
+void addAssemblyResolveHandler();
+
+// Activation.
+Ref createInstanceByName(const Ref& assemblyName, const Ref& typeName);
+Ref createInstance(const Ref& type, const Ref& args);
+
+// Types and members.
+Ref typeGetType(const Ref& name);
+Ref getMethodByTypes(const Ref& type, const Ref& name, const Ref& types);
+Ref getMethodByName(const Ref& type, const Ref& name);
+int parameterCount(const Ref& method);
+Ref returnType(const Ref& method);
+Ref invoke(const Ref& method, const Ref& target, const Ref& args);
+Ref getProperty(const Ref& type, const Ref& name);
+Ref getPropertyTyped(const Ref& type, const Ref& name, const Ref& returnType);
+int indexParameterCount(const Ref& property);
+Ref getValue(const Ref& property, const Ref& target);
+void setValue(const Ref& property, const Ref& target, const Ref& value);
+
+// Conversion under the calling thread's current culture.
+Ref changeType(const Ref& text, const Ref& type);
+Ref parseDate(const Ref& text);
+Ref dateToString(const Ref& date, const Ref& format);
+
+// Files and console.
+bool fileExists(const Ref& path);
+Ref getDirectoryName(const Ref& path);
+void consoleWriteLine(const Ref& text);
+
+// The result-holder class.
+Ref newHelper();
+Ref asHelper(const Ref& obj); // the runtime's cast to the holder class
+void helperSetType(const Ref& helper, const Ref& text);
+void helperSetValue(const Ref& helper, const Ref& text);
+
+} // namespace bexil::rt
