@@ -1,0 +1,94 @@
+package org.orvane.net.testing;
+
+import static org.junit.jupiter.api.Assertions.assertFalse;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * Runs a main class in a new JVM with the same library, fixtures and JVM
+ * mode (-Xcheck:jni, libjsig.so) as the running suite, for behaviour that is
+ * process-wide. Any JNI warning in the child's output fails the test.
+ */
+public final class FreshJvm {
+    public static final class Result {
+        public final int exitCode;
+        public final String stdout;
+        public final String stderr;
+
+        Result(int exitCode, String stdout, String stderr) {
+            this.exitCode = exitCode;
+            this.stdout = stdout;
+            this.stderr = stderr;
+        }
+
+        /** The lines of standard output. */
+        public List<String> lines() {
+            return stdout.isEmpty() ? List.of() : List.of(stdout.split("\n", -1));
+        }
+
+        @Override
+        public String toString() {
+            return "exit " + exitCode + "\n--- stdout ---\n" + stdout + "\n--- stderr ---\n" + stderr;
+        }
+    }
+
+    private FreshJvm() {}
+
+    public static Result run(Class<?> mainClass, String... args) {
+        return run(List.of(), mainClass, args);
+    }
+
+    /** Runs mainClass with extra JVM options before the class name. */
+    public static Result run(List<String> jvmOptions, Class<?> mainClass, String... args) {
+        String java = System.getProperty("bexil.java", "java");
+        String mode = System.getProperty("bexil.jvmMode", "plain");
+        List<String> cmd = new ArrayList<>();
+        cmd.add(java);
+        if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
+        for (String p : new String[] {"org.orvane.net.library", "bexil.fixtures", "bexil.testClasspath", "bexil.java",
+                "bexil.jvmMode"}) {
+            String v = System.getProperty(p);
+            if (v != null) cmd.add("-D" + p + "=" + v);
+        }
+        cmd.addAll(jvmOptions);
+        cmd.add("-cp");
+        cmd.add(System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
+        cmd.add(mainClass.getName());
+        for (String a : args) cmd.add(a);
+        try {
+            Path out = Files.createTempFile("bexil-out", ".txt");
+            Path err = Files.createTempFile("bexil-err", ".txt");
+            try {
+                ProcessBuilder pb = new ProcessBuilder(cmd);
+                if (mode.startsWith("jsig:")) pb.environment().put("LD_PRELOAD", mode.substring(5));
+                pb.redirectOutput(out.toFile()).redirectError(err.toFile()).redirectInput(new File("/dev/null"));
+                Process p = pb.start();
+                if (!p.waitFor(300, TimeUnit.SECONDS)) {
+                    p.destroyForcibly();
+                    throw new AssertionError("child JVM did not finish in 300 s: " + cmd);
+                }
+                Result r = new Result(p.exitValue(), Files.readString(out, StandardCharsets.UTF_8),
+                        Files.readString(err, StandardCharsets.UTF_8));
+                String all = r.stdout + r.stderr;
+                assertFalse(all.contains("WARNING in native method") || all.contains("FATAL ERROR in native method"),
+                        () -> "-Xcheck:jni reported a problem in the child JVM:\n" + r);
+                return r;
+            } finally {
+                Files.deleteIfExists(out);
+                Files.deleteIfExists(err);
+            }
+        } catch (IOException e) {
+            throw new AssertionError("cannot start child JVM " + cmd, e);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new AssertionError(e);
+        }
+    }
+}
