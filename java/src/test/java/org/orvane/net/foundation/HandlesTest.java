@@ -1,0 +1,109 @@
+package org.orvane.net.foundation;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.orvane.net.testing.Bridge.BRIDGE;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
+import org.orvane.net.NetException;
+import org.orvane.net.testing.Bridge;
+
+class HandlesTest {
+    @Test
+    void equalTextsGetDistinctHandlesThatFitIn32Bits() {
+        long a = BRIDGE.nativeString("same");
+        long b = BRIDGE.nativeString("same");
+        try {
+            assertNotEquals(0, a);
+            assertNotEquals(0, b);
+            assertNotEquals(a, b);
+            for (long h : new long[] {a, b}) {
+                // The low 32 bits, widened as unsigned, name the object again.
+                assertEquals(h, Integer.toUnsignedLong((int) h));
+                assertEquals("same", Bridge.wrapInt((int) h).invokeForString("Clone"));
+            }
+        } finally {
+            Bridge.release(a, b);
+        }
+    }
+
+    @Test
+    void deletingZeroDoesNothing() {
+        BRIDGE.deleteHelper(0);
+        BRIDGE.deleteHelper(0);
+    }
+
+    @Test
+    void aZeroHandleResolvesToTheNullReferenceErrorObject() {
+        // The resolved value is the error object itself, so its members answer.
+        org.orvane.net.Object zero = Bridge.wrap(0);
+        String message = zero.invokeForString("get_Message");
+        assertEquals("Object reference not set to an instance of an object", message);
+        org.orvane.net.Object holder = Bridge.holder();
+        zero.invokeGenericNative("GetType", new Object[0], new String[0], holder);
+        assertEquals("System.NullReferenceException", Bridge.holderValue(holder));
+        Bridge.release(holder.plongObj);
+    }
+
+    @Test
+    void aReleasedHandleIsRefusedWithoutACrash() {
+        long h = BRIDGE.nativeString("gone");
+        BRIDGE.deleteHelper(h);
+        NetException use = assertThrows(NetException.class, () -> Bridge.wrap(h).invokeForString("Clone"));
+        assertEquals("System.ObjectDisposedException", use.getNetType());
+        assertTrue(use.getMessage().contains(Long.toHexString(h)), use.getMessage());
+        NetException again = assertThrows(NetException.class, () -> BRIDGE.deleteHelper(h));
+        assertEquals("System.ObjectDisposedException", again.getNetType());
+    }
+
+    @ParameterizedTest
+    @ValueSource(longs = {1, -1, 0x12345678L, 0x7fffffff_ffffffffL, Long.MIN_VALUE})
+    void madeUpNumbersAreRefused(long number) {
+        NetException use = assertThrows(NetException.class, () -> Bridge.wrap(number).invokeForString("Clone"));
+        assertEquals("System.ObjectDisposedException", use.getNetType());
+        NetException delete = assertThrows(NetException.class, () -> BRIDGE.deleteHelper(number));
+        assertEquals("System.ObjectDisposedException", delete.getNetType());
+    }
+
+    @Test
+    void aMisalignedNumberInsideTheArenaIsRefused() {
+        long h = BRIDGE.nativeString("x");
+        try {
+            for (long off : new long[] {1, 4, 8}) {
+                NetException e = assertThrows(NetException.class, () -> Bridge.wrap(h + off).invokeForString("Clone"));
+                assertEquals("System.ObjectDisposedException", e.getNetType());
+            }
+            assertEquals("x", Bridge.text(h));
+        } finally {
+            Bridge.release(h);
+        }
+    }
+
+    @Test
+    void aWrapperOfNullHasANonZeroHandleWhoseObjectIsNull() {
+        // A method that returns null gives a live handle holding null.
+        org.orvane.net.Object assembly = Bridge.loadFixture("Foundation");
+        long thrower = BRIDGE.createInstanceLib("Foundation.Thrower", assembly, new Object[0], new String[0]);
+        long nothing = Bridge.wrap(thrower).invokeNative("Nothing", new Object[0], new String[0]);
+        Bridge.release(thrower, assembly.plongObj);
+        assertNotEquals(0, nothing);
+        NetException e = assertThrows(NetException.class, () -> Bridge.wrap(nothing).invokeForString("Clone"));
+        assertEquals("System.InvalidOperationException", e.getNetType());
+        assertTrue(e.getMessage().startsWith("Failure during call: Clone error: System.NullReferenceException"),
+                e.getMessage());
+        Bridge.release(nothing);
+    }
+
+    @Test
+    void churnDoesNotExhaustHandles() {
+        for (int i = 0; i < 200_000; i++) BRIDGE.deleteHelper(BRIDGE.nativeString("churn"));
+        long h = BRIDGE.nativeString("after churn");
+        assertEquals("after churn", Bridge.text(h));
+        Bridge.release(h);
+    }
+}

@@ -1,0 +1,36 @@
+package org.orvane.net.foundation;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.orvane.net.testing.Bridge.BRIDGE;
+
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
+import org.orvane.net.testing.Bridge;
+
+/** Java text reaches .NET and comes back unchanged, through modified UTF-8 both ways. */
+class TextRoundTripTest {
+    @ParameterizedTest
+    @ValueSource(strings = {"", "plain", "Gr\u00fc\u00dfe, caf\u00e9", "\u4e2d\u6587 \u20ac", "emoji \uD83C\uDF89!",
+            "nul\u0000inside", "\u0000", "lone \uD800 surrogate", "line\nbreak\ttab"})
+    void textSurvivesJavaToDotNetAndBack(String text) {
+        long h = BRIDGE.nativeString(text);
+        try {
+            assertEquals(text, Bridge.text(h));
+            // .NET sees the same UTF-16 code units: its Length equals Java's.
+            org.orvane.net.Object holder = Bridge.holder();
+            Bridge.wrap(h).accessGenericNativeProperty("Length", holder);
+            assertEquals(String.valueOf(text.length()), Bridge.holderValue(holder));
+            Bridge.release(holder.plongObj);
+        } finally {
+            Bridge.release(h);
+        }
+    }
+
+    @org.junit.jupiter.api.Test
+    void longTextRoundTrips() {
+        String text = "\u00e9\uD83C\uDF89x\u0000".repeat(50_000);
+        long h = BRIDGE.nativeString(text);
+        assertEquals(text, Bridge.text(h));
+        Bridge.release(h);
+    }
+}
