@@ -67,7 +67,13 @@ public final class FreshJvm {
             Path err = Files.createTempFile("bexil-err", ".txt");
             try {
                 ProcessBuilder pb = new ProcessBuilder(cmd);
-                if (mode.startsWith("jsig:")) pb.environment().put("LD_PRELOAD", mode.substring(5));
+                if (mode.startsWith("jsig:")) {
+                    String jsig = mode.substring(5);
+                    String current = pb.environment().getOrDefault("LD_PRELOAD", "");
+                    if (!current.contains(jsig)) {
+                        pb.environment().put("LD_PRELOAD", current.isEmpty() ? jsig : current + ":" + jsig);
+                    }
+                }
                 pb.redirectOutput(out.toFile()).redirectError(err.toFile()).redirectInput(new File("/dev/null"));
                 Process p = pb.start();
                 if (!p.waitFor(300, TimeUnit.SECONDS)) {
