@@ -51,8 +51,10 @@ namespace Bexil.Runtime
         public static object[] DomainAssemblies() { return AppDomain.CurrentDomain.GetAssemblies(); }
 
         // Full paths of an assembly's files. The streams that GetFiles opens are closed at once.
+        // This assembly was loaded from memory and has no files.
         public static string[] AssemblyFilePaths(Assembly a)
         {
+            if (a == typeof(Ops).Assembly) return new string[0];
             FileStream[] files = a.GetFiles();
             var names = new string[files.Length];
             for (int i = 0; i < files.Length; i++)

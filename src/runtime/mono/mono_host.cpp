@@ -12,6 +12,7 @@
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -90,6 +91,12 @@ void start() {
     // Mono 6.8's default hybrid suspend aborts inside a JVM at the first
     // managed NullReferenceException; preemptive suspend works.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // The JVM loads us with RTLD_LOCAL, so libmono's symbols are not global;
+    // Mono's own native helper (libmono-native.so, behind File, FileStream
+    // and TimeZoneInfo) needs them to resolve.
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&mono_jit_init_version), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
     // Mono's fault handlers chain to the JVM's, which rely on SIGSEGV.
     mono_set_signal_chaining(1);
     mono_config_parse(nullptr);

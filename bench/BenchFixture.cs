@@ -1,0 +1,46 @@
+using System;
+using System.Diagnostics;
+using System.Globalization;
+using System.Reflection;
+
+namespace Bench
+{
+    public class Calc
+    {
+        public int Add(int a, int b) { return a + b; }
+    }
+
+    // The same Add called inside .NET through reflection, for scale. Each
+    // method warms up, times its own loop and returns nanoseconds per call.
+    public static class Reflection
+    {
+        static readonly Calc Target = new Calc();
+        static readonly object[] Args = { 2, 40 };
+        static readonly Type[] Types = { typeof(int), typeof(int) };
+        static readonly MethodInfo Add = typeof(Calc).GetMethod("Add", Types);
+        static int sink;
+
+        public static string CachedInvoke(int iterations)
+        {
+            for (int i = 0; i < 1000; i++) sink += (int)Add.Invoke(Target, Args);
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += (int)Add.Invoke(Target, Args);
+            return PerCall(watch, iterations);
+        }
+
+        public static string LookupAndInvoke(int iterations)
+        {
+            Type type = Target.GetType();
+            for (int i = 0; i < 1000; i++) sink += (int)type.GetMethod("Add", Types).Invoke(Target, Args);
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += (int)type.GetMethod("Add", Types).Invoke(Target, Args);
+            return PerCall(watch, iterations);
+        }
+
+        static string PerCall(Stopwatch watch, int iterations)
+        {
+            double ns = watch.Elapsed.TotalMilliseconds * 1e6 / iterations;
+            return ns.ToString("R", CultureInfo.InvariantCulture);
+        }
+    }
+}

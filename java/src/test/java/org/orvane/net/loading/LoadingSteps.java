@@ -1,0 +1,121 @@
+package org.orvane.net.loading;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
+import java.util.ArrayList;
+import java.util.List;
+import org.orvane.net.NetException;
+import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.FreshJvm;
+
+/**
+ * Runs a short script of loading steps in a fresh JVM, where no assembly has
+ * been loaded yet, and reads back one outcome per step. Steps:
+ * <ul>
+ * <li>{@code load:PATH}: loadAssmbly; a success becomes the current assembly;
+ * <li>{@code byname:NAME}: loadAssmblyByName; answers the loaded assembly's full name;
+ * <li>{@code use}: creates LoadingUser.User from the current assembly and calls DepOrigin,
+ * which needs LoadingDep; answers which copy of LoadingDep ran;
+ * <li>{@code subscribers}: how many handlers the AssemblyResolve event holds (through the
+ * current assembly, a LoadingUser).
+ * </ul>
+ */
+public final class LoadingSteps {
+    private static final String MARK = "step| ";
+
+    /** What one step gave: a value, or the NetException it raised. */
+    public record Outcome(boolean ok, String value, String netType, String message) {
+        @Override
+        public String toString() {
+            return ok ? "ok " + value : "fail " + netType + ": " + message;
+        }
+    }
+
+    private LoadingSteps() {}
+
+    /** Runs the steps in a fresh JVM; the child must finish normally. */
+    public static List<Outcome> run(String... steps) {
+        return outcomes(FreshJvm.run(LoadingSteps.class, steps), steps.length);
+    }
+
+    /** The outcomes that a child JVM reported with {@link #ok} or {@link #report}; there must be count of them. */
+    public static List<Outcome> outcomes(FreshJvm.Result r, int count) {
+        assertEquals(0, r.exitCode, () -> r.toString());
+        List<Outcome> outcomes = new ArrayList<>();
+        for (String line : r.lines()) {
+            if (!line.startsWith(MARK)) continue;
+            String[] f = line.substring(MARK.length()).split("\t", -1);
+            outcomes.add(f[0].equals("ok") ? new Outcome(true, unescape(f[1]), null, null)
+                    : new Outcome(false, null, f[1], unescape(f[2])));
+        }
+        assertEquals(count, outcomes.size(), () -> count + " outcomes expected:\n" + r);
+        return outcomes;
+    }
+
+    public static void main(String[] steps) {
+        org.orvane.net.Object current = null;
+        for (String step : steps) {
+            int colon = step.indexOf(':');
+            String op = colon < 0 ? step : step.substring(0, colon);
+            String operand = colon < 0 ? "" : step.substring(colon + 1);
+            try {
+                switch (op) {
+                    case "load" -> {
+                        current = Bridge.wrap(org.orvane.net.Object.loadAssmbly(operand));
+                        ok("loaded");
+                    }
+                    case "byname" -> {
+                        long h = org.orvane.net.Object.loadAssmblyByName(operand);
+                        ok(Bridge.wrap(h).invokeForString("get_FullName"));
+                    }
+                    case "use" -> {
+                        long user = Bridge.BRIDGE.createInstanceLib("LoadingUser.User", current, new Object[0],
+                                new String[0]);
+                        ok(Bridge.wrap(user).invokeForString("DepOrigin"));
+                    }
+                    case "subscribers" -> ok(subscribers(current));
+                    default -> throw new IllegalArgumentException("unknown step " + step);
+                }
+            } catch (NetException e) {
+                report(e);
+            }
+        }
+    }
+
+    /** The number of AssemblyResolve handlers, asked through a loaded LoadingUser. */
+    static String subscribers(org.orvane.net.Object loadingUser) {
+        org.orvane.net.Object holder = Bridge.holder();
+        org.orvane.net.Object.invokeStaticGenericNative(loadingUser, "LoadingUser.Inspect", "ResolveSubscribers",
+                new Object[0], new String[0], holder);
+        return Bridge.holderValue(holder);
+    }
+
+    /** Reports a value as one outcome line. */
+    static void ok(String value) {
+        System.out.println(MARK + "ok\t" + escape(value));
+    }
+
+    /** Reports a failure as one outcome line. */
+    static void report(NetException e) {
+        System.out.println(MARK + "fail\t" + e.getNetType() + "\t" + escape(e.getMessage()));
+    }
+
+    // Keeps each outcome on one line: backslash, tab and line ends are escaped.
+    static String escape(String s) {
+        return s.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n");
+    }
+
+    static String unescape(String s) {
+        StringBuilder b = new StringBuilder(s.length());
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c != '\\' || i + 1 == s.length()) {
+                b.append(c);
+                continue;
+            }
+            char n = s.charAt(++i);
+            b.append(n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n);
+        }
+        return b.toString();
+    }
+}
