@@ -47,6 +47,15 @@ public final class FreshJvm {
 
     /** Runs mainClass with extra JVM options before the class name. */
     public static Result run(List<String> jvmOptions, Class<?> mainClass, String... args) {
+        return run(null, jvmOptions, mainClass, args);
+    }
+
+    /** Runs mainClass in the given working directory (the runtime's application base). */
+    public static Result runIn(Path workingDirectory, Class<?> mainClass, String... args) {
+        return run(workingDirectory, List.of(), mainClass, args);
+    }
+
+    private static Result run(Path workingDirectory, List<String> jvmOptions, Class<?> mainClass, String... args) {
         String java = System.getProperty("bexil.java", "java");
         String mode = System.getProperty("bexil.jvmMode", "plain");
         List<String> cmd = new ArrayList<>();
@@ -67,6 +76,7 @@ public final class FreshJvm {
             Path err = Files.createTempFile("bexil-err", ".txt");
             try {
                 ProcessBuilder pb = new ProcessBuilder(cmd);
+                if (workingDirectory != null) pb.directory(workingDirectory.toFile());
                 if (mode.startsWith("jsig:")) {
                     String jsig = mode.substring(5);
                     String current = pb.environment().getOrDefault("LD_PRELOAD", "");

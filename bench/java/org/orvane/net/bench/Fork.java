@@ -1,0 +1,105 @@
+package org.orvane.net.bench;
+
+import java.util.Arrays;
+
+/**
+ * One fork of the benchmark, in a JVM of its own: warms each operation up,
+ * times several batches and prints "RESULT<tab>operation<tab>ns per call"
+ * (the median batch) for each. Arguments: the harness's native library and
+ * the benchmark's C# assembly.
+ */
+public final class Fork {
+    static final long WARMUP_NS = 400_000_000L;
+    static final long BATCH_NS = 100_000_000L;
+    static final int BATCHES = 7;
+
+    /** n calls of one operation. */
+    interface Op {
+        void run(int n);
+    }
+
+    /** One timed run inside .NET, answering its own ns per call. */
+    interface NetOp {
+        double nsPerCall(int iterations);
+    }
+
+    static long sink;
+
+    private Fork() {}
+
+    public static void main(String[] args) {
+        System.load(args[0]);
+        org.orvane.net.Object bridge = new org.orvane.net.Object();
+        org.orvane.net.Object assembly = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(args[1]));
+        org.orvane.net.Object calc = new org.orvane.net.Object(
+                bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
+        org.orvane.net.Object holder = new org.orvane.net.Object(bridge.initHelper());
+        Object[] values = {"2", "40"};
+        String[] types = {"java.lang.Integer", "java.lang.Integer"};
+
+        report("empty JNI call", measure(n -> {
+            for (int i = 0; i < n; i++) EmptyNative.empty();
+        }));
+        report("nativeString + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++) bridge.deleteHelper(bridge.nativeString("bench"));
+        }));
+        report("invokeNative Add(int, int) + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++) bridge.deleteHelper(calc.invokeNative("Add", values, types));
+        }));
+        report("invokeGenericNative Add(int, int)", measure(n -> {
+            for (int i = 0; i < n; i++) calc.invokeGenericNative("Add", values, types, holder);
+        }));
+        for (String method : new String[] {"CachedInvoke", "LookupAndInvoke"}) {
+            String name = method.equals("CachedInvoke") ? "in .NET: cached MethodInfo.Invoke of Add"
+                    : "in .NET: Type.GetMethod + Invoke of Add";
+            report(name, measureNet(iterations -> {
+                org.orvane.net.Object.invokeStaticGenericNative(assembly, "Bench.Reflection", method,
+                        new Object[] {Integer.toString(iterations)}, new String[] {"java.lang.Integer"}, holder);
+                return Double.parseDouble(holder.invokeForString("getValue"));
+            }));
+        }
+        System.out.println("SINK\t" + sink);
+    }
+
+    static void report(String operation, double ns) {
+        System.out.println("RESULT\t" + operation + "\t" + ns);
+    }
+
+    /** Median ns per call of BATCHES timed batches of about BATCH_NS each, after warm-up. */
+    static double measure(Op op) {
+        int n = 100;
+        long t;
+        while ((t = time(op, n)) < 10_000_000L) n *= 2;
+        long warmupEnd = System.nanoTime() + WARMUP_NS;
+        while (System.nanoTime() < warmupEnd) t = time(op, n);
+        int batch = (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
+        double[] perCall = new double[BATCHES];
+        for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(op, batch) / batch;
+        return median(perCall);
+    }
+
+    static double measureNet(NetOp op) {
+        double estimate = op.nsPerCall(1000);
+        long warmupEnd = System.nanoTime() + WARMUP_NS;
+        while (System.nanoTime() < warmupEnd) estimate = op.nsPerCall(10_000);
+        int iterations = (int) Math.max(1000, Math.min(50_000_000, BATCH_NS / Math.max(1.0, estimate)));
+        double[] perCall = new double[BATCHES];
+        for (int b = 0; b < BATCHES; b++) perCall[b] = op.nsPerCall(iterations);
+        return median(perCall);
+    }
+
+    static long time(Op op, int n) {
+        long start = System.nanoTime();
+        op.run(n);
+        long elapsed = System.nanoTime() - start;
+        sink += elapsed & 1;
+        return elapsed;
+    }
+
+    static double median(double[] values) {
+        double[] v = values.clone();
+        Arrays.sort(v);
+        int m = v.length / 2;
+        return v.length % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+    }
+}
