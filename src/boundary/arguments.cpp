@@ -1,24 +1,40 @@
 #include "boundary/arguments.h"
 
 #include <array>
-#include <mutex>
+#include <unordered_map>
 
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
 #include "boundary/type_resolver.h"
 
+namespace {
+
+struct TypeRow {
+    std::u16string_view javaName;
+    std::u16string_view dotNetName;
+};
+
+// The Java-to-.NET type-name table: eleven rows, Float mapping to Double.
+constexpr std::array<TypeRow, 11> TYPE_ROWS{{
+    {u"java.lang.String", u"System.String"},   {u"java.lang.Integer", u"System.Int32"},
+    {u"java.lang.Double", u"System.Double"},   {u"java.lang.Character", u"System.Char"},
+    {u"java.lang.Byte", u"System.Byte"},       {u"java.lang.Boolean", u"System.Boolean"},
+    {u"java.lang.Float", u"System.Double"},    {u"java.lang.Long", u"System.Int64"},
+    {u"java.lang.Short", u"System.Int16"},     {u"java.math.BigDecimal", u"System.Decimal"},
+    {u"java.util.Date", u"System.DateTime"},
+}};
+
+} // namespace
+
 namespace org::orvane::net {
 
 const TypeResolver::Table& TypeResolver::getHashtable() {
-    static const Table* table = new Table{
-        {u"java.lang.String", u"System.String"},   {u"java.lang.Integer", u"System.Int32"},
-        {u"java.lang.Double", u"System.Double"},   {u"java.lang.Character", u"System.Char"},
-        {u"java.lang.Byte", u"System.Byte"},       {u"java.lang.Boolean", u"System.Boolean"},
-        {u"java.lang.Float", u"System.Double"},    {u"java.lang.Long", u"System.Int64"},
-        {u"java.lang.Short", u"System.Int16"},     {u"java.math.BigDecimal", u"System.Decimal"},
-        {u"java.util.Date", u"System.DateTime"},
-    };
+    static const Table* table = [] {
+        auto* t = new Table();
+        for (const TypeRow& row : TYPE_ROWS) t->emplace(row.javaName, std::u16string(row.dotNetName));
+        return t;
+    }();
     return *table;
 }
 
@@ -36,26 +52,18 @@ using org::orvane::net::TypeResolver;
 
 namespace {
 
-// The Type for a .NET type name of the table, looked up once per name.
+// The Type of a .NET type name of the table. All of them are looked up on
+// the first use and kept for the process; later uses take no lock.
 const rt::Ref& typeFor(const std::u16string& dotNetName) {
-    struct Cached {
-        const std::u16string* name;
-        rt::Ref* type;
-    };
-    static std::array<Cached, 16> cache{};
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    for (auto& c : cache) {
-        if (c.name == &dotNetName) return *c.type;
-        if (c.name == nullptr) {
-            rt::Ref type = rt::typeGetType(rt::newString(dotNetName));
-            c.type = new rt::Ref(std::move(type)); // kept for the process
-            c.name = &dotNetName;
-            return *c.type;
+    static const auto* types = [] {
+        auto* m = new std::unordered_map<std::u16string, rt::Ref>();
+        for (const TypeRow& row : TYPE_ROWS) {
+            std::u16string name(row.dotNetName);
+            if (m->find(name) == m->end()) m->emplace(name, rt::typeGetType(rt::newString(name)));
         }
-    }
-    static rt::Ref none;
-    return none;
+        return m;
+    }();
+    return types->at(dotNetName);
 }
 
 bool isJavaString(JNIEnv* env, jobject value) {
