@@ -21,9 +21,13 @@ namespace {
 } // namespace
 
 jlong wrap(rt::Ref obj) {
-    InternObj* record = HandleArena::instance().allocate(obj.root());
-    obj.release(); // the record owns the root now
-    return HandleArena::getAsLong(record);
+    uint32_t root = obj.release(); // the record owns the root from here
+    try {
+        return HandleArena::getAsLong(HandleArena::instance().allocate(root));
+    } catch (...) {
+        rt::Ref::freeRoot(root);
+        throw;
+    }
 }
 
 rt::Ref resolveHandle(jlong handle) {

@@ -39,12 +39,8 @@ rt::Ref getMethodInfoNoParms(const rt::Ref& type, const rt::Ref& methodName) {
 }
 
 rt::Ref getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, const rt::Ref& arguments) {
-    const std::size_t n = rt::arrayLength(arguments);
-    rt::Ref types = rt::newTypeArray(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        // A null argument has no run-time type: this fails with a null-reference error.
-        rt::arraySet(types, i, rt::getType(rt::arrayGet(arguments, i)));
-    }
+    // A null argument has no run-time type: this fails with a null-reference error.
+    rt::Ref types = rt::argumentTypes(arguments);
     rt::Ref method = rt::getMethodByTypes(type, methodName, types);
     if (method.isNull()) method = getMethodInfoNoParms(type, methodName);
     return method;

@@ -13,40 +13,43 @@
 namespace bexil::rt {
 
 // Owns one strong root (GC handle) to a managed object; an empty Ref stands
-// for the null reference. Move-only; copy() makes a second root.
+// for the null reference. Move-only; copy() makes a second root. A Ref is a
+// short-lived reference: the backend may pin its target while it lives.
 class Ref {
 public:
     Ref() noexcept = default;
     ~Ref();
-    Ref(Ref&& other) noexcept : root_(other.root_) { other.root_ = 0; }
+    Ref(Ref&& other) noexcept : root_(other.root_), target_(other.target_) {
+        other.root_ = 0;
+        other.target_ = nullptr;
+    }
     Ref& operator=(Ref&& other) noexcept;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    bool isNull() const noexcept { return root_ == 0; }
+    bool isNull() const noexcept { return target_ == nullptr; }
     Ref copy() const;
 
-    // Gives up ownership of the root (for a handle record to keep).
-    uint32_t release() noexcept {
-        uint32_t r = root_;
-        root_ = 0;
-        return r;
-    }
-    // Takes ownership of a root made by release().
-    static Ref adopt(uint32_t root) noexcept {
-        Ref r;
-        r.root_ = root;
-        return r;
-    }
-    // A new Ref for the target of a root that the caller keeps owning.
+    // Ends this Ref and gives back a long-lived root to its target, for a
+    // handle record to keep (0 for null); the caller frees it with freeRoot.
+    uint32_t release();
+    // A new Ref for the target of a long-lived root that the caller keeps owning.
     static Ref fromRoot(uint32_t root);
     // Frees a root made by release().
     static void freeRoot(uint32_t root) noexcept;
 
-    uint32_t root() const noexcept { return root_; }
+    // For the backend: a Ref owning root, whose target is target.
+    static Ref fromParts(uint32_t root, void* target) noexcept {
+        Ref r;
+        r.root_ = root;
+        r.target_ = target;
+        return r;
+    }
+    void* target() const noexcept { return target_; }
 
 private:
     uint32_t root_ = 0;
+    void* target_ = nullptr;
 };
 
 // A managed exception caught by the runtime layer.
@@ -82,6 +85,9 @@ Ref newTypeArray(std::size_t length);
 std::size_t arrayLength(const Ref& array);
 Ref arrayGet(const Ref& array, std::size_t index);
 void arraySet(const Ref& array, std::size_t index, const Ref& value);
+// Type[] of the arguments' run-time types; a null argument fails with a
+// null-reference error.
+Ref argumentTypes(const Ref& args);
 
 // Errors.
 std::u16string exceptionToString(const Ref& exception);

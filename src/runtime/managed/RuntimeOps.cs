@@ -38,6 +38,19 @@ namespace Bexil.Runtime
         public static string AsString(object o) { return (string)o; }
         public static int IsString(object o) { return o is string ? 1 : 0; }
 
+        // Arrays
+        public static object[] NewObjectArray(int length) { return new object[length]; }
+        public static Type[] NewTypeArray(int length) { return new Type[length]; }
+
+        // The run-time type of each argument, in order; a null argument fails
+        // here with a null-reference error.
+        public static Type[] ArgumentTypes(object[] args)
+        {
+            var types = new Type[args.Length];
+            for (int i = 0; i < args.Length; i++) types[i] = args[i].GetType();
+            return types;
+        }
+
         // Text
         public static int IndexOf(string s, string what) { return s.IndexOf(what, StringComparison.Ordinal); }
         public static string Substring(string s, int start, int length) { return s.Substring(start, length); }

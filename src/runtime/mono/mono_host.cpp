@@ -121,9 +121,6 @@ void start() {
     if (!ops) startFailure("class Bexil.Runtime.Ops missing");
 
     HOST.domain = domain;
-    HOST.objectClass = mono_get_object_class();
-    HOST.typeClass = mono_class_from_name(mono_get_corlib(), "System", "Type");
-    if (!HOST.typeClass) startFailure("System.Type missing");
 
     Thunks& t = HOST.thunks;
     bind(t.ExceptionToString, ops, "ExceptionToString", 1);
@@ -141,6 +138,9 @@ void start() {
     bind(t.MemberName, ops, "MemberName", 1);
     bind(t.AsString, ops, "AsString", 1);
     bind(t.IsString, ops, "IsString", 1);
+    bind(t.NewObjectArray, ops, "NewObjectArray", 1);
+    bind(t.NewTypeArray, ops, "NewTypeArray", 1);
+    bind(t.ArgumentTypes, ops, "ArgumentTypes", 1);
     bind(t.IndexOf, ops, "IndexOf", 2);
     bind(t.Substring, ops, "Substring", 3);
     bind(t.LoadFile, ops, "LoadFile", 1);
@@ -205,12 +205,24 @@ Ref& Ref::operator=(Ref&& other) noexcept {
     if (this != &other) {
         if (root_) mono_gchandle_free(root_);
         root_ = other.root_;
+        target_ = other.target_;
         other.root_ = 0;
+        other.target_ = nullptr;
     }
     return *this;
 }
 
 Ref Ref::copy() const { return own(raw(*this)); }
+
+// Long-lived roots do not pin: the collector may move what Java holds.
+uint32_t Ref::release() {
+    if (!target_) return 0;
+    uint32_t root = mono_gchandle_new(static_cast<O>(target_), false);
+    mono_gchandle_free(root_);
+    root_ = 0;
+    target_ = nullptr;
+    return root;
+}
 
 Ref Ref::fromRoot(uint32_t root) { return root ? own(mono_gchandle_get_target(root)) : Ref(); }
 

@@ -29,6 +29,10 @@ struct Thunks {
     O (*MemberName)(O, Ex);
     O (*AsString)(O, Ex);
     int32_t (*IsString)(O, Ex);
+    // Arrays
+    O (*NewObjectArray)(int32_t, Ex);
+    O (*NewTypeArray)(int32_t, Ex);
+    O (*ArgumentTypes)(O, Ex);
     // Text
     int32_t (*IndexOf)(O, O, Ex);
     O (*Substring)(O, int32_t, int32_t, Ex);
@@ -74,23 +78,18 @@ struct Thunks {
 
 struct Host {
     MonoDomain* domain = nullptr;
-    MonoClass* objectClass = nullptr;
-    MonoClass* typeClass = nullptr;
     Thunks thunks{};
 };
 
 // The started runtime; the calling thread must be attached.
 const Host& host();
 
-// A raw pointer to a Ref's target, for passing straight into a thunk.
-inline O raw(const Ref& ref) {
-    return ref.isNull() ? nullptr : mono_gchandle_get_target(ref.root());
-}
+// A Ref's target, for passing straight into a thunk. A Ref's root pins its
+// target, so the address stays valid while the Ref lives.
+inline O raw(const Ref& ref) { return static_cast<O>(ref.target()); }
 
-// A Ref owning a new root to obj (an empty Ref for null).
-inline Ref own(O obj) {
-    return obj ? Ref::adopt(mono_gchandle_new(obj, false)) : Ref();
-}
+// A Ref owning a new pinned root to obj (an empty Ref for null).
+inline Ref own(O obj) { return obj ? Ref::fromParts(mono_gchandle_new(obj, true), obj) : Ref(); }
 
 // Raises a managed exception left by a thunk as ManagedError.
 inline void check(O exception) {

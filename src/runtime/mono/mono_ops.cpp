@@ -54,12 +54,6 @@ std::u16string stringResult(O (*fn)(O, Ex), const Ref& arg) {
 
 MonoArray* array(const Ref& a) { return reinterpret_cast<MonoArray*>(raw(a)); }
 
-Ref newArray(MonoClass* element, std::size_t length) {
-    MonoArray* a = mono_array_new(host().domain, element, length);
-    if (!a) throw std::bad_alloc();
-    return own(reinterpret_cast<O>(a));
-}
-
 } // namespace
 
 // Text
@@ -76,8 +70,9 @@ Ref substring(const Ref& str, int start, int length) {
 }
 
 // Arrays
-Ref newObjectArray(std::size_t length) { return newArray(host().objectClass, length); }
-Ref newTypeArray(std::size_t length) { return newArray(host().typeClass, length); }
+Ref newObjectArray(std::size_t length) { return callObj(T().NewObjectArray, static_cast<int32_t>(length)); }
+Ref newTypeArray(std::size_t length) { return callObj(T().NewTypeArray, static_cast<int32_t>(length)); }
+Ref argumentTypes(const Ref& args) { return callObj(T().ArgumentTypes, raw(args)); }
 std::size_t arrayLength(const Ref& a) { return mono_array_length(array(a)); }
 Ref arrayGet(const Ref& a, std::size_t index) { return own(mono_array_get(array(a), O, index)); }
 void arraySet(const Ref& a, std::size_t index, const Ref& value) {
