@@ -55,9 +55,14 @@ namespace Bexil.Runtime
         public static int IndexOf(string s, string what) { return s.IndexOf(what, StringComparison.Ordinal); }
         public static string Substring(string s, int start, int length) { return s.Substring(start, length); }
 
-        // Loading and the domain
-        public static Assembly LoadFile(string path) { return Assembly.LoadFile(path); }
-        public static Assembly Load(string name) { return Assembly.Load(name); }
+        // Loading and the domain. Mono 6.8 aborts the process ("mono_refcount_increment:
+        // cannot increment a ref with value 0") when threads load one image at the same
+        // time and the load fails, so explicit loads take turns. The lock is reentrant:
+        // a load may run the resolve handler, which loads on the same thread.
+        static readonly object LoadLock = new object();
+
+        public static Assembly LoadFile(string path) { lock (LoadLock) return Assembly.LoadFile(path); }
+        public static Assembly Load(string name) { lock (LoadLock) return Assembly.Load(name); }
         public static Assembly AsAssembly(object o) { return (Assembly)o; }
         public static Type AssemblyGetType(Assembly a, string name) { return a.GetType(name); }
         public static string AssemblyFullName(Assembly a) { return a.GetName().FullName; }
