@@ -60,6 +60,16 @@ struct WrapperArguments {
     rt::Ref operator()() const { return extractJarray(env, values); }
 };
 
+// A value array and its array of Java type names: neither they nor any of
+// their elements may be a Java null.
+void requireTypedArrays(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types,
+                        const char* typesName) {
+    requireNonNull(env, values, valuesName);
+    requireNonNull(env, types, typesName);
+    requireElementsNonNull(env, values, valuesName);
+    requireElementsNonNull(env, types, typesName);
+}
+
 std::size_t lengthOf(JNIEnv* env, jobjectArray array) { return static_cast<std::size_t>(env->GetArrayLength(array)); }
 
 // The result holder behind nHelper, checked to be one (the runtime's cast).
@@ -143,10 +153,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, className, "className");
         requireNonNull(env, jAssembly, "jAssembly");
-        requireNonNull(env, params, "params");
-        requireNonNull(env, types, "types");
-        requireElementsNonNull(env, params, "params");
-        requireElementsNonNull(env, types, "types");
+        requireTypedArrays(env, params, "params", types, "types");
         return guarded(plain(u"Failure Loading library: "), [&] {
             std::vector<std::u16string> typeNames = extractJStringArray(env, types);
             rt::Ref assembly = extractObject(env, jAssembly);
@@ -171,10 +178,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
                                                                jobjectArray jParams, jobjectArray names) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, methodName, "methodName");
-        requireNonNull(env, jParams, "jParams");
-        requireNonNull(env, names, "names");
-        requireElementsNonNull(env, jParams, "jParams");
-        requireElementsNonNull(env, names, "names");
+        requireTypedArrays(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
         std::vector<std::u16string> typeNames = extractJStringArray(env, names);
@@ -190,11 +194,8 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* en
                                                                      jobject nHelper) {
     entryPoint<void>(env, [&] {
         requireNonNull(env, methodName, "methodName");
-        requireNonNull(env, jParams, "jParams");
-        requireNonNull(env, names, "names");
         requireNonNull(env, nHelper, "nHelper");
-        requireElementsNonNull(env, jParams, "jParams");
-        requireElementsNonNull(env, names, "names");
+        requireTypedArrays(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
         std::vector<std::u16string> typeNames = extractJStringArray(env, names);
@@ -213,10 +214,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
         requireNonNull(env, jAssembly, "jAssembly");
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
-        requireNonNull(env, jParams, "jParams");
-        requireNonNull(env, types, "types");
-        requireElementsNonNull(env, jParams, "jParams");
-        requireElementsNonNull(env, types, "types");
+        requireTypedArrays(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
         std::vector<std::u16string> typeNames = extractJStringArray(env, types);
         rt::Ref assembly = extractObject(env, jAssembly);
@@ -238,11 +236,8 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIE
         requireNonNull(env, jAssembly, "jAssembly");
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
-        requireNonNull(env, jParams, "jParams");
-        requireNonNull(env, types, "types");
         requireNonNull(env, nHelper, "nHelper");
-        requireElementsNonNull(env, jParams, "jParams");
-        requireElementsNonNull(env, types, "types");
+        requireTypedArrays(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
         std::vector<std::u16string> typeNames = extractJStringArray(env, types);
         rt::Ref holder = extractHolder(env, nHelper);
