@@ -106,7 +106,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmbly(JNIEnv* env, jcla
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, libPath, "libPath");
         return guarded(plain(u"Failure Loading library: "),
-                       [&] { return wrap(loading::loadAssmbly(extractString(env, libPath))); });
+                       [&] { return wrap(loading::loadAssmbly([&] { return extractString(env, libPath); })); });
     });
 }
 

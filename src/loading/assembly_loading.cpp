@@ -18,6 +18,8 @@ rt::Ref resolveCallback(const rt::Ref& args) {
     return org::orvane::net::TypeResolver::BexilResolveEventHandler(rt::Ref(), args);
 }
 
+} // namespace
+
 // Serialised so that first calls on several threads register only once.
 void registerResolveHandlerOnce() {
     if (IS_LOADED.load(std::memory_order_acquire)) return;
@@ -28,12 +30,7 @@ void registerResolveHandlerOnce() {
     IS_LOADED.store(true, std::memory_order_release);
 }
 
-} // namespace
-
-bool resolveHandlerRegistered() { return IS_LOADED.load(std::memory_order_acquire); }
-
-rt::Ref loadAssmbly(const rt::Ref& libPath) {
-    registerResolveHandlerOnce();
+rt::Ref rememberAndLoad(const rt::Ref& libPath) {
     // A bare root has no directory part (null): it is remembered as "".
     rt::Ref directory = rt::getDirectoryName(libPath);
     AssemblyPathCache::getInstance()->addItem(utf::toUtf8(rt::toUtf16(directory)));

@@ -6,14 +6,25 @@
 namespace bexil::loading {
 
 // Registers the resolve handler once per process (even if the load then
-// fails), remembers the file's directory, and loads the file.
-rt::Ref loadAssmbly(const rt::Ref& libPath);
+// fails); safe when first calls arrive on several threads at once.
+void registerResolveHandlerOnce();
+
+// Registers the resolve handler once per process (even if the load then
+// fails), converts the path, remembers the file's directory, and loads the file.
+template <typename ConvertPath>
+rt::Ref loadAssmbly(const ConvertPath& convertPath);
+
+// The steps of loadAssmbly after the path is converted.
+rt::Ref rememberAndLoad(const rt::Ref& libPath);
+
+template <typename ConvertPath>
+rt::Ref loadAssmbly(const ConvertPath& convertPath) {
+    registerResolveHandlerOnce();
+    return rememberAndLoad(convertPath());
+}
 
 // Loads by display name through the runtime's own probing; registers
 // nothing and leaves the directory list alone.
 rt::Ref loadAssmblyByName(const rt::Ref& assemblyName);
-
-// Whether the resolve handler has been registered in this process.
-bool resolveHandlerRegistered();
 
 } // namespace bexil::loading

@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -33,7 +34,7 @@ namespace {
 Host HOST;
 std::once_flag STARTED;
 pthread_key_t DETACH_KEY;
-ResolveCallback RESOLVE_CALLBACK = nullptr;
+std::atomic<ResolveCallback> RESOLVE_CALLBACK{nullptr};
 thread_local bool ATTACHED = false;
 
 // Runs at the exit of a thread that was attached; the key is made before
@@ -62,8 +63,9 @@ void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
 // rethrows it, so no exception crosses the managed frames.
 O resolveIcall(O /*sender*/, O args, O* error) {
     try {
-        if (!RESOLVE_CALLBACK) return nullptr;
-        Ref found = RESOLVE_CALLBACK(own(args));
+        ResolveCallback callback = RESOLVE_CALLBACK.load(std::memory_order_acquire);
+        if (!callback) return nullptr;
+        Ref found = callback(own(args));
         return raw(found);
     } catch (const ManagedError& e) {
         mono_gc_wbarrier_generic_store(error, raw(e.exception()));
@@ -195,7 +197,7 @@ void attachCurrentThread() {
     ATTACHED = true;
 }
 
-void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK = callback; }
+void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK.store(callback, std::memory_order_release); }
 
 Ref::~Ref() {
     if (root_) mono_gchandle_free(root_);

@@ -18,8 +18,10 @@ import org.orvane.net.NetException;
  * from BASE/t{i}/{@value #FILE}; then the handler count; then a probe of each BASE/t{i}.
  * <li>{@code load-while-resolving BASE LOADERS LOADS RESOLVERS}: BASE/hit is remembered first; then
  * LOADERS threads each remember LOADS directories BASE/l{t}_{k} while RESOLVERS threads keep
- * resolving; then one outcome per thread (its count of unexpected results) and a probe of each
- * BASE/l{t}_{k}.
+ * resolving, resolver r both a name found nowhere and Hit{r}, whose BASE/hit/Hit{r}.dll is not an
+ * assembly; then one outcome per thread (its count of unexpected results) and a probe of each
+ * BASE/l{t}_{k}. Each resolver has a file of its own because Mono 6.8 aborts the process when
+ * two threads load the same invalid image at once.
  * </ul>
  * A probe of directory D asks for the assembly named after the marker file D/Mark_{name of D}.dll,
  * which is not an assembly: the handler reaches it only if D is in the directory list.
@@ -84,8 +86,6 @@ public final class LoadingRace {
         } catch (NetException expected) {
             // Only its directory matters: it is now first in the list.
         }
-        String hitName = markerName(hit) + ", Version=1.0.0.0";
-        String hitFile = hit.resolve(markerName(hit) + ".dll").toString();
         String nowhere = "Nowhere, Version=1.0.0.0";
 
         CountDownLatch start = new CountDownLatch(1);
@@ -112,6 +112,8 @@ public final class LoadingRace {
         }
         for (int i = 0; i < resolvers; i++) {
             int slot = loaders + i;
+            String hitName = "Hit" + i + ", Version=1.0.0.0";
+            String hitFile = hit.resolve("Hit" + i + ".dll").toString();
             threads.add(new Thread(() -> {
                 await(start);
                 // At least a few rounds, and on until every loader is done.

@@ -71,7 +71,7 @@ class LoadingStressTest {
     @Test
     void sixteenThreadsRememberDirectoriesWhileSixteenOthersResolve() {
         int loads = 8;
-        Layout.junk(marker(base.resolve("hit")));
+        for (int r = 0; r < THREADS; r++) Layout.junk(base.resolve("hit/Hit" + r + ".dll"));
         for (int t = 0; t < THREADS; t++) {
             for (int k = 0; k < loads; k++) Layout.junk(marker(base.resolve("l" + t + "_" + k)));
         }
