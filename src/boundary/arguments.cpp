@@ -1,6 +1,7 @@
 #include "boundary/arguments.h"
 
 #include <array>
+#include <atomic>
 #include <unordered_map>
 
 #include "boundary/handles.h"
@@ -68,14 +69,21 @@ const rt::Ref& typeFor(const std::u16string& dotNetName) {
 
 bool isJavaString(JNIEnv* env, jobject value) {
     // java.lang.String is a bootstrap class: a global reference stays valid.
-    static jclass stringClass = [env] {
+    static std::atomic<jclass> stringClass{nullptr};
+    jclass cls = stringClass.load(std::memory_order_acquire);
+    if (cls == nullptr) {
         jclass local = env->FindClass("java/lang/String");
-        auto global = static_cast<jclass>(env->NewGlobalRef(local));
+        if (local == nullptr) throw JavaPending();
+        cls = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);
-        return global;
-    }();
-    if (stringClass == nullptr) throw JavaPending();
-    return env->IsInstanceOf(value, stringClass);
+        if (cls == nullptr) throw JavaPending();
+        jclass expected = nullptr;
+        if (!stringClass.compare_exchange_strong(expected, cls)) {
+            env->DeleteGlobalRef(cls); // another thread was first
+            cls = expected;
+        }
+    }
+    return env->IsInstanceOf(value, cls);
 }
 
 } // namespace

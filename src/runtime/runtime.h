@@ -145,6 +145,7 @@ void setValue(const Ref& property, const Ref& target, const Ref& value);
 // Conversion under the calling thread's current culture.
 Ref changeType(const Ref& text, const Ref& type);
 Ref parseDate(const Ref& text);
+Ref asDateTime(const Ref& obj); // the runtime's cast to System.DateTime
 Ref dateToString(const Ref& date, const Ref& format);
 
 // Files and console.

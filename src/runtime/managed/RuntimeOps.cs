@@ -114,6 +114,7 @@ namespace Bexil.Runtime
         // Conversion under the calling thread's current culture
         public static object ChangeType(string text, Type type) { return Convert.ChangeType(text, type); }
         public static object ParseDate(string text) { return DateTime.Parse(text); }
+        public static object AsDateTime(object o) { return (DateTime)o; }
         public static string DateToString(object date, string format) { return ((DateTime)date).ToString(format); }
 
         // Files and console

@@ -169,6 +169,7 @@ void start() {
     bind(t.SetValue, ops, "SetValue", 3);
     bind(t.ChangeType, ops, "ChangeType", 2);
     bind(t.ParseDate, ops, "ParseDate", 1);
+    bind(t.AsDateTime, ops, "AsDateTime", 1);
     bind(t.DateToString, ops, "DateToString", 2);
     bind(t.FileExists, ops, "FileExists", 1);
     bind(t.GetDirectoryName, ops, "GetDirectoryName", 1);

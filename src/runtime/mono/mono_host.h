@@ -64,6 +64,7 @@ struct Thunks {
     // Conversion
     O (*ChangeType)(O, O, Ex);
     O (*ParseDate)(O, Ex);
+    O (*AsDateTime)(O, Ex);
     O (*DateToString)(O, O, Ex);
     // Files and console
     int32_t (*FileExists)(O, Ex);

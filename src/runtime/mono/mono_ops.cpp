@@ -140,6 +140,7 @@ void setValue(const Ref& p, const Ref& target, const Ref& v) {
 // Conversion
 Ref changeType(const Ref& text, const Ref& type) { return callObj(T().ChangeType, raw(text), raw(type)); }
 Ref parseDate(const Ref& text) { return callObj(T().ParseDate, raw(text)); }
+Ref asDateTime(const Ref& o) { return callObj(T().AsDateTime, raw(o)); }
 Ref dateToString(const Ref& d, const Ref& f) { return callObj(T().DateToString, raw(d), raw(f)); }
 
 // Files and console
