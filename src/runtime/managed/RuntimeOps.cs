@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Concurrent;
 using System.Collections.Generic;
 using System.IO;
 using System.Reflection;
@@ -98,14 +99,73 @@ namespace Bexil.Runtime
         public static object CreateInstance(Type type, object[] args) { return Activator.CreateInstance(type, args); }
 
         // Types and members
-        public static Type TypeGetType(string name) { return Type.GetType(name); }
-        public static MethodInfo GetMethodByTypes(Type t, string name, Type[] types) { return t.GetMethod(name, types); }
-        public static MethodInfo GetMethodByName(Type t, string name) { return t.GetMethod(name); }
-        public static int ParameterCount(MethodBase m) { return m.GetParameters().Length; }
+        // A type once found by name stays found; names not found are asked again.
+        public static Type TypeGetType(string name)
+        {
+            if (name == null) return Type.GetType(name);
+            Type t;
+            if (LookupCache.TypesByName.TryGetValue(name, out t)) return t;
+            t = Type.GetType(name);
+            if (t != null) LookupCache.Remember(LookupCache.TypesByName, name, t);
+            return t;
+        }
+        // Member lookups are remembered: a type's members never change, so the
+        // remembered answer is the one the runtime would give again. Only found
+        // members are kept; misses and errors are asked of the runtime each time.
+        public static MethodInfo GetMethodByTypes(Type t, string name, Type[] types)
+        {
+            if (t == null || name == null || !LookupCache.AllPresent(types)) return t.GetMethod(name, types);
+            var key = new LookupCache.Key(t, name, types);
+            MethodInfo m;
+            if (LookupCache.MethodsByTypes.TryGetValue(key, out m)) return m;
+            m = t.GetMethod(name, types);
+            if (m != null) LookupCache.Remember(LookupCache.MethodsByTypes, key.Copy(), m);
+            return m;
+        }
+
+        public static MethodInfo GetMethodByName(Type t, string name)
+        {
+            if (t == null || name == null) return t.GetMethod(name);
+            var key = new LookupCache.Key(t, name, null);
+            MethodInfo m;
+            if (LookupCache.MethodsByName.TryGetValue(key, out m)) return m;
+            m = t.GetMethod(name);
+            if (m != null) LookupCache.Remember(LookupCache.MethodsByName, key, m);
+            return m;
+        }
+
+        public static int ParameterCount(MethodBase m)
+        {
+            if (m == null) return m.GetParameters().Length;
+            int n;
+            if (LookupCache.ParameterCounts.TryGetValue(m, out n)) return n;
+            n = m.GetParameters().Length;
+            LookupCache.Remember(LookupCache.ParameterCounts, m, n);
+            return n;
+        }
         public static Type ReturnType(MethodInfo m) { return m.ReturnType; }
         public static object Invoke(MethodBase m, object target, object[] args) { return m.Invoke(target, args); }
-        public static PropertyInfo GetProperty(Type t, string name) { return t.GetProperty(name); }
-        public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType) { return t.GetProperty(name, returnType); }
+        public static PropertyInfo GetProperty(Type t, string name)
+        {
+            if (t == null || name == null) return t.GetProperty(name);
+            var key = new LookupCache.Key(t, name, null);
+            PropertyInfo p;
+            if (LookupCache.PropertiesByName.TryGetValue(key, out p)) return p;
+            p = t.GetProperty(name);
+            if (p != null) LookupCache.Remember(LookupCache.PropertiesByName, key, p);
+            return p;
+        }
+
+        public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType)
+        {
+            if (t == null || name == null || returnType == null) return t.GetProperty(name, returnType);
+            var key = new LookupCache.Key(t, name, new[] { returnType });
+            PropertyInfo p;
+            if (LookupCache.PropertiesByType.TryGetValue(key, out p)) return p;
+            p = t.GetProperty(name, returnType);
+            if (p != null) LookupCache.Remember(LookupCache.PropertiesByType, key, p);
+            return p;
+        }
         public static int IndexParameterCount(PropertyInfo p) { return p.GetIndexParameters().Length; }
         public static object GetValue(PropertyInfo p, object target) { return p.GetValue(target, null); }
         public static void SetValue(PropertyInfo p, object target, object value) { p.SetValue(target, value, null); }
@@ -127,6 +187,74 @@ namespace Bexil.Runtime
         public static object AsHelper(object o) { return (org.orvane.net.Helper)o; }
         public static void HelperSetType(object h, string t) { ((org.orvane.net.Helper)h).setType(t); }
         public static void HelperSetValue(object h, string v) { ((org.orvane.net.Helper)h).setValue(v); }
+    }
+
+    // The remembered member lookups, bounded so that a caller asking for
+    // ever new names cannot make them grow without end.
+    static class LookupCache
+    {
+        const int Limit = 16384;
+
+        internal struct Key : IEquatable<Key>
+        {
+            readonly Type type;
+            readonly string name;
+            readonly Type[] types;
+            readonly int hash;
+
+            public Key(Type type, string name, Type[] types)
+            {
+                this.type = type;
+                this.name = name;
+                this.types = types;
+                int h = type.GetHashCode() * 31 + name.GetHashCode();
+                if (types != null)
+                    foreach (Type a in types) h = h * 31 + a.GetHashCode();
+                hash = h;
+            }
+
+            // The caller's array may be reused: a remembered key keeps its own.
+            public Key Copy() { return new Key(type, name, types == null ? null : (Type[])types.Clone()); }
+
+            public bool Equals(Key other)
+            {
+                if (hash != other.hash || !ReferenceEquals(type, other.type) || !string.Equals(name, other.name))
+                    return false;
+                if (types == null || other.types == null) return types == other.types;
+                if (types.Length != other.types.Length) return false;
+                for (int i = 0; i < types.Length; i++)
+                    if (!ReferenceEquals(types[i], other.types[i])) return false;
+                return true;
+            }
+
+            public override bool Equals(object o) { return o is Key && Equals((Key)o); }
+            public override int GetHashCode() { return hash; }
+        }
+
+        internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByTypes =
+            new ConcurrentDictionary<Key, MethodInfo>();
+        internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByName =
+            new ConcurrentDictionary<Key, MethodInfo>();
+        internal static readonly ConcurrentDictionary<MethodBase, int> ParameterCounts =
+            new ConcurrentDictionary<MethodBase, int>();
+        internal static readonly ConcurrentDictionary<Key, PropertyInfo> PropertiesByName =
+            new ConcurrentDictionary<Key, PropertyInfo>();
+        internal static readonly ConcurrentDictionary<Key, PropertyInfo> PropertiesByType =
+            new ConcurrentDictionary<Key, PropertyInfo>();
+        internal static readonly ConcurrentDictionary<string, Type> TypesByName =
+            new ConcurrentDictionary<string, Type>();
+
+        internal static bool AllPresent(Type[] types)
+        {
+            if (types == null) return false;
+            foreach (Type t in types) if (t == null) return false;
+            return true;
+        }
+
+        internal static void Remember<K, V>(ConcurrentDictionary<K, V> cache, K key, V value)
+        {
+            if (cache.Count < Limit) cache.TryAdd(key, value);
+        }
     }
 
     // Bridges the domain's AssemblyResolve event to the native resolve handler.
