@@ -8,6 +8,7 @@ namespace Bench
     public class Calc
     {
         public int Add(int a, int b) { return a + b; }
+        public int Value { get; set; }
     }
 
     // The same Add called inside .NET through reflection, for scale. Each

@@ -49,6 +49,19 @@ public final class Fork {
         report("invokeGenericNative Add(int, int)", measure(n -> {
             for (int i = 0; i < n; i++) calc.invokeGenericNative("Add", values, types, holder);
         }));
+        report("createInstanceLib Bench.Calc() + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++)
+                bridge.deleteHelper(bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
+        }));
+        report("accessNativeProperty Value + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++) bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
+        }));
+        report("accessGenericNativeProperty Value", measure(n -> {
+            for (int i = 0; i < n; i++) calc.accessGenericNativeProperty("Value", holder);
+        }));
+        report("invokeForString getValue (holder)", measure(n -> {
+            for (int i = 0; i < n; i++) sink += holder.invokeForString("getValue").length();
+        }));
         for (String method : new String[] {"CachedInvoke", "LookupAndInvoke"}) {
             String name = method.equals("CachedInvoke") ? "in .NET: cached MethodInfo.Invoke of Add"
                     : "in .NET: Type.GetMethod + Invoke of Add";
