@@ -35,7 +35,17 @@ namespace Bexil.Runtime
         public static Type GetType(object o) { return o.GetType(); }
         public static string ToStringOf(object o) { return o.ToString(); }
         public static string TypeFullName(Type t) { return t.FullName; }
-        public static string MemberName(MemberInfo m) { return m.Name; }
+        // Mono builds a type's Name anew on every call; a type's name never changes.
+        public static string MemberName(MemberInfo m)
+        {
+            Type t = m as Type;
+            if (t == null) return m.Name;
+            string name;
+            if (LookupCache.TypeNames.TryGetValue(t, out name)) return name;
+            name = t.Name;
+            LookupCache.Remember(LookupCache.TypeNames, t, name);
+            return name;
+        }
         public static string AsString(object o) { return (string)o; }
         public static int IsString(object o) { return o is string ? 1 : 0; }
 
@@ -143,7 +153,15 @@ namespace Bexil.Runtime
             LookupCache.Remember(LookupCache.ParameterCounts, m, n);
             return n;
         }
-        public static Type ReturnType(MethodInfo m) { return m.ReturnType; }
+        public static Type ReturnType(MethodInfo m)
+        {
+            if (m == null) return m.ReturnType;
+            Type t;
+            if (LookupCache.ReturnTypes.TryGetValue(m, out t)) return t;
+            t = m.ReturnType;
+            LookupCache.Remember(LookupCache.ReturnTypes, m, t);
+            return t;
+        }
         public static object Invoke(MethodBase m, object target, object[] args) { return m.Invoke(target, args); }
         public static PropertyInfo GetProperty(Type t, string name)
         {
@@ -243,6 +261,10 @@ namespace Bexil.Runtime
             new ConcurrentDictionary<Key, PropertyInfo>();
         internal static readonly ConcurrentDictionary<string, Type> TypesByName =
             new ConcurrentDictionary<string, Type>();
+        internal static readonly ConcurrentDictionary<Type, string> TypeNames =
+            new ConcurrentDictionary<Type, string>();
+        internal static readonly ConcurrentDictionary<MethodInfo, Type> ReturnTypes =
+            new ConcurrentDictionary<MethodInfo, Type>();
 
         internal static bool AllPresent(Type[] types)
         {
