@@ -100,6 +100,22 @@ class HandlesTest {
     }
 
     @Test
+    void heldObjectsSurviveManagedCollectionsThatMoveThem() {
+        org.orvane.net.Object corlib = Bridge.wrap(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
+        long[] handles = new long[5000];
+        for (int i = 0; i < handles.length; i++) handles[i] = BRIDGE.nativeString("object " + i);
+        for (int round = 0; round < 3; round++) {
+            // Garbage between the held strings, then full collections that compact the heap.
+            for (int i = 0; i < 20_000; i++) BRIDGE.deleteHelper(BRIDGE.nativeString("garbage " + i));
+            Bridge.release(org.orvane.net.Object.invokeStaticNative(corlib, "System.GC", "Collect",
+                    new Object[0], new String[0]));
+        }
+        for (int i = 0; i < handles.length; i++) assertEquals("object " + i, Bridge.text(handles[i]));
+        Bridge.release(handles);
+        Bridge.release(corlib.plongObj);
+    }
+
+    @Test
     void churnDoesNotExhaustHandles() {
         for (int i = 0; i < 200_000; i++) BRIDGE.deleteHelper(BRIDGE.nativeString("churn"));
         long h = BRIDGE.nativeString("after churn");
