@@ -1,11 +1,6 @@
 using System;
-using System.Collections.Concurrent;
-using System.Collections.Generic;
 using System.IO;
 using System.Reflection;
-using System.Runtime.CompilerServices;
-using System.Runtime.ExceptionServices;
-using System.Threading;
 
 namespace Bexil.Runtime
 {
@@ -205,93 +200,5 @@ namespace Bexil.Runtime
         public static object AsHelper(object o) { return (org.orvane.net.Helper)o; }
         public static void HelperSetType(object h, string t) { ((org.orvane.net.Helper)h).setType(t); }
         public static void HelperSetValue(object h, string v) { ((org.orvane.net.Helper)h).setValue(v); }
-    }
-
-    // The remembered member lookups, bounded so that a caller asking for
-    // ever new names cannot make them grow without end.
-    static class LookupCache
-    {
-        const int Limit = 16384;
-
-        internal struct Key : IEquatable<Key>
-        {
-            readonly Type type;
-            readonly string name;
-            readonly Type[] types;
-            readonly int hash;
-
-            public Key(Type type, string name, Type[] types)
-            {
-                this.type = type;
-                this.name = name;
-                this.types = types;
-                int h = type.GetHashCode() * 31 + name.GetHashCode();
-                if (types != null)
-                    foreach (Type a in types) h = h * 31 + a.GetHashCode();
-                hash = h;
-            }
-
-            // The caller's array may be reused: a remembered key keeps its own.
-            public Key Copy() { return new Key(type, name, types == null ? null : (Type[])types.Clone()); }
-
-            public bool Equals(Key other)
-            {
-                if (hash != other.hash || !ReferenceEquals(type, other.type) || !string.Equals(name, other.name))
-                    return false;
-                if (types == null || other.types == null) return types == other.types;
-                if (types.Length != other.types.Length) return false;
-                for (int i = 0; i < types.Length; i++)
-                    if (!ReferenceEquals(types[i], other.types[i])) return false;
-                return true;
-            }
-
-            public override bool Equals(object o) { return o is Key && Equals((Key)o); }
-            public override int GetHashCode() { return hash; }
-        }
-
-        internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByTypes =
-            new ConcurrentDictionary<Key, MethodInfo>();
-        internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByName =
-            new ConcurrentDictionary<Key, MethodInfo>();
-        internal static readonly ConcurrentDictionary<MethodBase, int> ParameterCounts =
-            new ConcurrentDictionary<MethodBase, int>();
-        internal static readonly ConcurrentDictionary<Key, PropertyInfo> PropertiesByName =
-            new ConcurrentDictionary<Key, PropertyInfo>();
-        internal static readonly ConcurrentDictionary<Key, PropertyInfo> PropertiesByType =
-            new ConcurrentDictionary<Key, PropertyInfo>();
-        internal static readonly ConcurrentDictionary<string, Type> TypesByName =
-            new ConcurrentDictionary<string, Type>();
-        internal static readonly ConcurrentDictionary<Type, string> TypeNames =
-            new ConcurrentDictionary<Type, string>();
-        internal static readonly ConcurrentDictionary<MethodInfo, Type> ReturnTypes =
-            new ConcurrentDictionary<MethodInfo, Type>();
-
-        internal static bool AllPresent(Type[] types)
-        {
-            if (types == null) return false;
-            foreach (Type t in types) if (t == null) return false;
-            return true;
-        }
-
-        internal static void Remember<K, V>(ConcurrentDictionary<K, V> cache, K key, V value)
-        {
-            if (cache.Count < Limit) cache.TryAdd(key, value);
-        }
-    }
-
-    // Bridges the domain's AssemblyResolve event to the native resolve handler.
-    static class ResolveHook
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Assembly Resolve(object sender, ResolveEventArgs args, out Exception error);
-
-        public static Assembly OnResolve(object sender, ResolveEventArgs args)
-        {
-            Exception error;
-            Assembly found = Resolve(sender, args, out error);
-            if (error != null)
-                ExceptionDispatchInfo.Capture(error).Throw();
-            return found;
-        }
     }
 }
