@@ -14,18 +14,19 @@ bool below4GiB(void* p, std::size_t size) {
     return reinterpret_cast<uintptr_t>(p) + size <= FOUR_GIB;
 }
 
-// Reserves size bytes of address space below 4 GiB, or returns null.
+// Reserves size bytes of address space below 4 GiB, or returns null. The
+// range from 2 to 4 GiB is tried first, which leaves MAP_32BIT's small
+// window (below 2 GiB) to the runtimes that need it.
 void* reserveLow(std::size_t size) {
     const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
-    void* p = mmap(nullptr, size, PROT_NONE, flags | MAP_32BIT, -1, 0);
-    if (p != MAP_FAILED) {
+    for (uintptr_t hint = uintptr_t(1) << 31; hint + size <= FOUR_GIB; hint += uintptr_t(1) << 28) {
+        void* p = mmap(reinterpret_cast<void*>(hint), size, PROT_NONE, flags, -1, 0);
+        if (p == MAP_FAILED) continue;
         if (below4GiB(p, size) && p != nullptr) return p;
         munmap(p, size);
     }
-    // MAP_32BIT covers only the first 2 GiB: try hints up to 4 GiB.
-    for (uintptr_t hint = uintptr_t(1) << 31; hint + size <= FOUR_GIB; hint += uintptr_t(1) << 28) {
-        p = mmap(reinterpret_cast<void*>(hint), size, PROT_NONE, flags, -1, 0);
-        if (p == MAP_FAILED) continue;
+    void* p = mmap(nullptr, size, PROT_NONE, flags | MAP_32BIT, -1, 0);
+    if (p != MAP_FAILED) {
         if (below4GiB(p, size) && p != nullptr) return p;
         munmap(p, size);
     }
