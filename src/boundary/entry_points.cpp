@@ -21,26 +21,26 @@ using namespace bexil::boundary;
 
 namespace {
 
-// Composed messages: a fixed prefix, an optional name and infix, the full text.
+// Composed messages: a fixed prefix, an optional name and infix, the full
+// text. The name is read only when a failure is composed.
 struct Compose {
     std::u16string_view prefix;
-    std::u16string name;
+    const rt::Ref* name = nullptr;
     std::u16string_view infix;
     bool withFullText = true;
 
     std::u16string operator()(const std::u16string& fullText) const {
-        return withFullText ? concat({prefix, name, infix, fullText}) : concat({prefix, name, infix});
+        std::u16string nameText = name ? rt::toUtf16(*name) : std::u16string();
+        return withFullText ? concat({prefix, nameText, infix, fullText}) : concat({prefix, nameText, infix});
     }
 };
 
-Compose plain(std::u16string_view prefix) { return Compose{prefix, {}, {}}; }
+Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
 
-Compose callFailure(const rt::Ref& methodName) {
-    return Compose{u"Failure during call: ", rt::toUtf16(methodName), u" error: "};
-}
+Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: ", &methodName, u" error: "}; }
 
 Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
-    return Compose{prefix, rt::toUtf16(propertyName), u" ERROR: "};
+    return Compose{prefix, &propertyName, u" ERROR: "};
 }
 
 jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
@@ -273,7 +273,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JN
         rt::Ref name = extractString(env, propertyName);
         rt::Ref target = extractObject(env, self);
         rt::Ref holder = extractHolder(env, nHelper);
-        Compose compose{u"Failure retrieving property: ", rt::toUtf16(name), {}, false};
+        Compose compose{u"Failure retrieving property: ", &name, {}, false};
         guarded(compose, [&] { ops::accessGenericNativeProperty(target, name, holder); });
     });
 }
