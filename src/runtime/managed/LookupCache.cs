@@ -28,8 +28,10 @@ namespace Bexil.Runtime
                 hash = h;
             }
 
-            // The caller's array may be reused: a remembered key keeps its own.
-            public Key Copy() { return new Key(type, name, types == null ? null : (Type[])types.Clone()); }
+            public Type Type { get { return type; } }
+            public string Name { get { return name; } }
+            // Argument types: each call brings a new array, so a key may keep it.
+            public Type[] Types { get { return types; } }
 
             public bool Equals(Key other)
             {
@@ -70,9 +72,14 @@ namespace Bexil.Runtime
             return true;
         }
 
-        internal static void Remember<K, V>(ConcurrentDictionary<K, V> cache, K key, V value)
+        // The remembered answer for key, else the runtime's, remembered when found.
+        internal static V Find<K, V>(ConcurrentDictionary<K, V> cache, K key, Func<K, V> ask)
         {
-            if (cache.Count < Limit) cache.TryAdd(key, value);
+            V value;
+            if (cache.TryGetValue(key, out value)) return value;
+            value = ask(key);
+            if (value != null && cache.Count < Limit) cache.TryAdd(key, value);
+            return value;
         }
     }
 }

@@ -35,11 +35,7 @@ namespace Bexil.Runtime
         {
             Type t = m as Type;
             if (t == null) return m.Name;
-            string name;
-            if (LookupCache.TypeNames.TryGetValue(t, out name)) return name;
-            name = t.Name;
-            LookupCache.Remember(LookupCache.TypeNames, t, name);
-            return name;
+            return LookupCache.Find(LookupCache.TypeNames, t, k => k.Name);
         }
         public static string AsString(object o) { return (string)o; }
         public static int IsString(object o) { return o is string ? 1 : 0; }
@@ -108,77 +104,54 @@ namespace Bexil.Runtime
         public static Type TypeGetType(string name)
         {
             if (name == null) return Type.GetType(name);
-            Type t;
-            if (LookupCache.TypesByName.TryGetValue(name, out t)) return t;
-            t = Type.GetType(name);
-            if (t != null) LookupCache.Remember(LookupCache.TypesByName, name, t);
-            return t;
+            return LookupCache.Find(LookupCache.TypesByName, name, k => Type.GetType(k));
         }
         // Member lookups are remembered: a type's members never change, so the
         // remembered answer is the one the runtime would give again. Only found
         // members are kept; misses and errors are asked of the runtime each time.
+        // A null argument goes straight to the runtime for its own error.
         public static MethodInfo GetMethodByTypes(Type t, string name, Type[] types)
         {
             if (t == null || name == null || !LookupCache.AllPresent(types)) return t.GetMethod(name, types);
-            var key = new LookupCache.Key(t, name, types);
-            MethodInfo m;
-            if (LookupCache.MethodsByTypes.TryGetValue(key, out m)) return m;
-            m = t.GetMethod(name, types);
-            if (m != null) LookupCache.Remember(LookupCache.MethodsByTypes, key.Copy(), m);
-            return m;
+            return LookupCache.Find(LookupCache.MethodsByTypes, new LookupCache.Key(t, name, types),
+                k => k.Type.GetMethod(k.Name, k.Types));
         }
 
         public static MethodInfo GetMethodByName(Type t, string name)
         {
             if (t == null || name == null) return t.GetMethod(name);
-            var key = new LookupCache.Key(t, name, null);
-            MethodInfo m;
-            if (LookupCache.MethodsByName.TryGetValue(key, out m)) return m;
-            m = t.GetMethod(name);
-            if (m != null) LookupCache.Remember(LookupCache.MethodsByName, key, m);
-            return m;
+            return LookupCache.Find(LookupCache.MethodsByName, new LookupCache.Key(t, name, null),
+                k => k.Type.GetMethod(k.Name));
         }
 
         public static int ParameterCount(MethodBase m)
         {
             if (m == null) return m.GetParameters().Length;
-            int n;
-            if (LookupCache.ParameterCounts.TryGetValue(m, out n)) return n;
-            n = m.GetParameters().Length;
-            LookupCache.Remember(LookupCache.ParameterCounts, m, n);
-            return n;
+            return LookupCache.Find(LookupCache.ParameterCounts, m, k => k.GetParameters().Length);
         }
+
         public static Type ReturnType(MethodInfo m)
         {
             if (m == null) return m.ReturnType;
-            Type t;
-            if (LookupCache.ReturnTypes.TryGetValue(m, out t)) return t;
-            t = m.ReturnType;
-            LookupCache.Remember(LookupCache.ReturnTypes, m, t);
-            return t;
+            return LookupCache.Find(LookupCache.ReturnTypes, m, k => k.ReturnType);
         }
+
         public static object Invoke(MethodBase m, object target, object[] args) { return m.Invoke(target, args); }
+
         public static PropertyInfo GetProperty(Type t, string name)
         {
             if (t == null || name == null) return t.GetProperty(name);
-            var key = new LookupCache.Key(t, name, null);
-            PropertyInfo p;
-            if (LookupCache.PropertiesByName.TryGetValue(key, out p)) return p;
-            p = t.GetProperty(name);
-            if (p != null) LookupCache.Remember(LookupCache.PropertiesByName, key, p);
-            return p;
+            return LookupCache.Find(LookupCache.PropertiesByName, new LookupCache.Key(t, name, null),
+                k => k.Type.GetProperty(k.Name));
         }
 
         public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType)
         {
             if (t == null || name == null || returnType == null) return t.GetProperty(name, returnType);
-            var key = new LookupCache.Key(t, name, new[] { returnType });
-            PropertyInfo p;
-            if (LookupCache.PropertiesByType.TryGetValue(key, out p)) return p;
-            p = t.GetProperty(name, returnType);
-            if (p != null) LookupCache.Remember(LookupCache.PropertiesByType, key, p);
-            return p;
+            return LookupCache.Find(LookupCache.PropertiesByType, new LookupCache.Key(t, name, new[] { returnType }),
+                k => k.Type.GetProperty(k.Name, k.Types[0]));
         }
+
         public static int IndexParameterCount(PropertyInfo p) { return p.GetIndexParameters().Length; }
         public static object GetValue(PropertyInfo p, object target) { return p.GetValue(target, null); }
         public static void SetValue(PropertyInfo p, object target, object value) { p.SetValue(target, value, null); }
