@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake pkg-config make
   openjdk-17-jdk-headless
-  mono-runtime libmono-2.0-dev mono-mcs
+  mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs
   junit5
   googletest libgtest-dev
 )
