@@ -50,53 +50,51 @@ class MethodInvocationTest {
         NATIVE {
             @Override
             String call(String method, Object[] values, String[] types) {
-                long h = shapes.invokeNative(method, values, types);
-                try {
-                    return Fixture.describeHandle(h);
-                } finally {
-                    Bridge.release(h);
-                }
+                return describeAndRelease(shapes.invokeNative(method, values, types));
             }
         },
         GENERIC {
             @Override
             String call(String method, Object[] values, String[] types) {
-                org.orvane.net.Object holder = Bridge.holder();
-                try {
-                    shapes.invokeGenericNative(method, values, types, holder);
-                    return Bridge.holderType(holder) + ":" + Bridge.holderValue(holder);
-                } finally {
-                    Bridge.release(holder.plongObj);
-                }
+                return renderThrough(h -> shapes.invokeGenericNative(method, values, types, h));
             }
         },
         STATIC {
             @Override
             String call(String method, Object[] values, String[] types) {
-                long h = org.orvane.net.Object.invokeStaticNative(Fixture.assembly(), "Invocation.Statics", method,
-                        values, types);
-                try {
-                    return Fixture.describeHandle(h);
-                } finally {
-                    Bridge.release(h);
-                }
+                return describeAndRelease(org.orvane.net.Object.invokeStaticNative(Fixture.assembly(),
+                        "Invocation.Statics", method, values, types));
             }
         },
         STATIC_GENERIC {
             @Override
             String call(String method, Object[] values, String[] types) {
-                org.orvane.net.Object holder = Bridge.holder();
-                try {
-                    org.orvane.net.Object.invokeStaticGenericNative(Fixture.assembly(), "Invocation.Statics", method,
-                            values, types, holder);
-                    return Bridge.holderType(holder) + ":" + Bridge.holderValue(holder);
-                } finally {
-                    Bridge.release(holder.plongObj);
-                }
+                return renderThrough(h -> org.orvane.net.Object.invokeStaticGenericNative(Fixture.assembly(),
+                        "Invocation.Statics", method, values, types, h));
             }
         };
 
         abstract String call(String method, Object[] values, String[] types);
+
+        /** "type:text" of the object behind a result handle, which is then released. */
+        static String describeAndRelease(long h) {
+            try {
+                return Fixture.describeHandle(h);
+            } finally {
+                Bridge.release(h);
+            }
+        }
+
+        /** "type:text" that a call renders into a fresh holder. */
+        static String renderThrough(java.util.function.Consumer<org.orvane.net.Object> call) {
+            org.orvane.net.Object holder = Bridge.holder();
+            try {
+                call.accept(holder);
+                return Bridge.holderType(holder) + ":" + Bridge.holderValue(holder);
+            } finally {
+                Bridge.release(holder.plongObj);
+            }
+        }
     }
 
     private static Object[] v(Object... values) {
