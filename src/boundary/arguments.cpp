@@ -72,7 +72,11 @@ bool isJavaString(JNIEnv* env, jobject value) {
     static std::atomic<jclass> stringClass{nullptr};
     jclass cls = stringClass.load(std::memory_order_acquire);
     if (cls == nullptr) {
-        jclass local = env->FindClass("java/lang/String");
+        jclass local;
+        {
+            rt::HostScope java; // FindClass runs Java code
+            local = env->FindClass("java/lang/String");
+        }
         if (local == nullptr) throw JavaPending();
         cls = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);

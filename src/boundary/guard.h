@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "boundary/java_errors.h"
+#include "boundary/runtime_start.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
@@ -35,25 +36,34 @@ auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
     }
 }
 
-// The frame of an entry point: attaches the thread, runs the body, and turns
-// whatever escapes into a pending Java exception and a default result.
+// The frame of an entry point: starts the runtime on first use, runs the
+// body as one call of this thread, and turns whatever escapes into a Java
+// exception and a default result. The Java exception is made once the call
+// has ended, since that runs Java code.
 template <typename R, typename Body>
 R entryPoint(JNIEnv* env, Body&& body) noexcept {
+    JavaThrow failure;
     try {
-        rt::attachCurrentThread();
-        return body();
+        startRuntime(env);
+        rt::CallScope call;
+        try {
+            return body();
+        } catch (const rt::ManagedError& e) {
+            failure = JavaThrow::net(e.exception());
+        }
     } catch (const JavaPending&) {
-    } catch (const rt::ManagedError& e) {
-        throwNetException(env, e.exception());
+    } catch (const JavaThrow& t) {
+        failure = t;
     } catch (const rt::StartError& e) {
-        throwJava(env, "java/lang/IllegalStateException", e.what());
+        failure = JavaThrow("java/lang/IllegalStateException", e.what());
     } catch (const std::bad_alloc&) {
-        throwJava(env, "java/lang/OutOfMemoryError", "bexil: native memory exhausted");
+        failure = JavaThrow("java/lang/OutOfMemoryError", "bexil: native memory exhausted");
     } catch (const std::exception& e) {
-        throwJava(env, "java/lang/IllegalStateException", e.what());
+        failure = JavaThrow("java/lang/IllegalStateException", e.what());
     } catch (...) {
-        throwJava(env, "java/lang/IllegalStateException", "bexil: unknown native error");
+        failure = JavaThrow("java/lang/IllegalStateException", "bexil: unknown native error");
     }
+    failure.raise(env);
     return R();
 }
 

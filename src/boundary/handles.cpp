@@ -39,7 +39,11 @@ rt::Ref resolveHandle(jlong handle) {
 
 rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
     jclass cls = env->GetObjectClass(wrapper);
-    jfieldID field = env->GetFieldID(cls, "plongObj", "J");
+    jfieldID field;
+    {
+        rt::HostScope java; // may initialise the class: Java code
+        field = env->GetFieldID(cls, "plongObj", "J");
+    }
     env->DeleteLocalRef(cls);
     if (field == nullptr) throw JavaPending(); // NoSuchFieldError pending
     return resolveHandle(env->GetLongField(wrapper, field));

@@ -10,10 +10,8 @@ void checkPending(JNIEnv* env) {
     if (env->ExceptionCheck()) throw JavaPending();
 }
 
-void throwNullPointer(JNIEnv* env, const char* parameter) {
-    std::string message = std::string(parameter) + " must not be null";
-    throwJava(env, "java/lang/NullPointerException", message.c_str());
-    throw JavaPending();
+void throwNullPointer(JNIEnv*, const char* parameter) {
+    throw JavaThrow("java/lang/NullPointerException", std::string(parameter) + " must not be null");
 }
 
 void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter) {
@@ -37,19 +35,27 @@ void throwJava(JNIEnv* env, const char* className, const char* message) noexcept
     env->DeleteLocalRef(cls);
 }
 
-void throwNetException(JNIEnv* env, const rt::Ref& exception) noexcept {
+JavaThrow JavaThrow::net(const rt::Ref& exception) {
+    JavaThrow t;
+    t.net_ = true;
+    t.netMessage_ = rt::exceptionMessage(exception);
+    t.netType_ = rt::toUtf16(rt::typeFullName(rt::getType(exception)));
+    return t;
+}
+
+void JavaThrow::raise(JNIEnv* env) const noexcept {
     if (env->ExceptionCheck()) return;
+    if (!net_) {
+        if (className_) throwJava(env, className_, message_.c_str());
+        return;
+    }
     try {
-        std::u16string message = rt::exceptionMessage(exception);
-        std::u16string netType = rt::toUtf16(rt::typeFullName(rt::getType(exception)));
         jclass cls = env->FindClass("org/orvane/net/NetException");
         if (cls == nullptr) return;
         jmethodID ctor = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;Ljava/lang/String;)V");
         if (ctor == nullptr) return;
-        jstring jMessage = toJavaString(env, message);
-        if (jMessage == nullptr) return;
-        jstring jType = toJavaString(env, netType);
-        if (jType == nullptr) return;
+        jstring jMessage = toJavaString(env, netMessage_);
+        jstring jType = toJavaString(env, netType_);
         auto ex = static_cast<jthrowable>(env->NewObject(cls, ctor, jMessage, jType));
         if (ex != nullptr) env->Throw(ex);
         env->DeleteLocalRef(ex);
@@ -57,7 +63,7 @@ void throwNetException(JNIEnv* env, const rt::Ref& exception) noexcept {
         env->DeleteLocalRef(jMessage);
         env->DeleteLocalRef(cls);
     } catch (...) {
-        throwJava(env, "java/lang/IllegalStateException", "bexil: a .NET exception could not be translated");
+        // toJavaString left an OutOfMemoryError pending.
     }
 }
 

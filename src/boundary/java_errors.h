@@ -4,6 +4,7 @@
 #include <jni.h>
 
 #include <exception>
+#include <string>
 
 #include "runtime/runtime.h"
 
@@ -18,7 +19,31 @@ struct JavaPending : std::exception {
 // Throws JavaPending if the JVM has an exception pending.
 void checkPending(JNIEnv* env);
 
-// Raises java.lang.NullPointerException naming the parameter, then JavaPending.
+// A Java exception for an entry point to raise once its call has ended:
+// making a Java exception runs Java code, which a thread inside a call must
+// not do (a managed collection would wait for it). The texts of a managed
+// exception are read while the call still runs.
+class JavaThrow : public std::exception {
+public:
+    JavaThrow() = default;
+    // A Java exception of the given class (JNI name) and message.
+    JavaThrow(const char* className, std::string message) : className_(className), message_(std::move(message)) {}
+    // org.orvane.net.NetException for a managed exception.
+    static JavaThrow net(const rt::Ref& exception);
+
+    const char* what() const noexcept override { return "Java exception to raise"; }
+    bool empty() const noexcept { return className_ == nullptr && !net_; }
+    // Leaves the exception pending, unless one already is.
+    void raise(JNIEnv* env) const noexcept;
+
+private:
+    const char* className_ = nullptr;
+    std::string message_;
+    bool net_ = false;
+    std::u16string netMessage_, netType_;
+};
+
+// Raises java.lang.NullPointerException naming the parameter (as JavaThrow).
 [[noreturn]] void throwNullPointer(JNIEnv* env, const char* parameter);
 
 inline void requireNonNull(JNIEnv* env, jobject obj, const char* parameter) {
@@ -29,10 +54,8 @@ inline void requireNonNull(JNIEnv* env, jobject obj, const char* parameter) {
 // names the parameter and the index, like "jParams[2]".
 void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter);
 
-// Leaves org.orvane.net.NetException pending for a managed exception.
-void throwNetException(JNIEnv* env, const rt::Ref& exception) noexcept;
-
-// Leaves a plain Java exception of the given class pending.
+// Leaves a plain Java exception of the given class pending. Runs Java code:
+// only outside a call.
 void throwJava(JNIEnv* env, const char* className, const char* message) noexcept;
 
 } // namespace bexil::boundary

@@ -69,9 +69,48 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Start-up and threads.
-void ensureStarted();       // once per process, thread-safe
-void attachCurrentThread(); // attaches the calling thread; detached when it exits
+// Start-up. The first call starts the runtime, once per process and
+// thread-safe; a failed start is remembered and raised again (StartError)
+// by every later call, for the runtime is never started twice.
+struct StartOptions {
+    // An exception that no code catches on one of the runtime's own threads:
+    // true ends the host through endHost, false reports it and goes on.
+    bool endHostOnUnhandled = true;
+    // Ends the host process with its own shutdown (hooks included); never
+    // returns. Called on a runtime thread that is already safe for the
+    // collector. Null ends the process with _exit.
+    void (*endHost)(int status) = nullptr;
+};
+void ensureStarted(const StartOptions& options);
+bool isStarted() noexcept;
+
+// The calling thread's part in one bridge call. The outermost scope of a
+// thread attaches it on first use and takes it out of the runtime's
+// GC-safe state; leaving it puts the thread back, so a host thread outside
+// any call is never stopped or waited for by a managed collection. Nested
+// scopes only count. Needs a started runtime.
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
+
+// Inside a call: a stretch in which the thread may run or wait for host
+// code (a Java class load, constructor or lock). The thread is GC-safe
+// meanwhile, so a collection never waits for the host. No managed
+// reference may be touched inside it.
+class HostScope {
+public:
+    HostScope() noexcept;
+    ~HostScope();
+    HostScope(const HostScope&) = delete;
+    HostScope& operator=(const HostScope&) = delete;
+
+private:
+    void* cookie_;
+};
 
 // Text.
 Ref newString(std::u16string_view text);

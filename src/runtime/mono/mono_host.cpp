@@ -1,6 +1,5 @@
 // Starts Mono inside the host process once, loads the embedded managed
-// assembly from memory, resolves the thunks of its operations, and attaches
-// and detaches the calling threads.
+// assembly from memory and resolves the thunks of its operations.
 #include "runtime/mono/mono_host.h"
 
 #include <mono/jit/jit.h>
@@ -19,12 +18,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "runtime/mono/embedded_assembly.h"
+#include "runtime/mono/mono_threads_api.h"
 
 namespace bexil::rt {
 
@@ -32,16 +33,14 @@ namespace mono {
 namespace {
 
 Host HOST;
-std::once_flag STARTED;
 pthread_key_t DETACH_KEY;
 std::atomic<ResolveCallback> RESOLVE_CALLBACK{nullptr};
-thread_local bool ATTACHED = false;
 
-// Runs at the exit of a thread that was attached; the key is made before
-// Mono starts, so this runs before Mono's own per-thread clean-up.
-void detachExitingThread(void* thread) {
-    if (thread) mono_thread_detach(static_cast<MonoThread*>(thread));
-}
+// Start-up state: tried once; a failure is kept and raised again.
+std::mutex START_LOCK;
+std::atomic<bool> STARTED{false};
+bool START_TRIED = false;
+std::string START_FAILURE;
 
 [[noreturn]] void startFailure(const std::string& what) {
     throw StartError("bexil: cannot start the Mono runtime: " + what);
@@ -61,7 +60,19 @@ void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
 // The internal call behind Bexil.Runtime.ResolveHook.Resolve: runs the
 // native resolve handler and hands any error back to managed code, which
 // rethrows it, so no exception crosses the managed frames.
+// Internal calls run GC-safe under hybrid suspend; this one uses the
+// runtime, so it runs GC-unsafe for its whole length.
+O resolveWork(O args, O* error);
+
 O resolveIcall(O /*sender*/, O args, O* error) {
+    void* stackdata;
+    void* cookie = mono_threads_enter_gc_unsafe_region(&stackdata);
+    O found = resolveWork(args, error);
+    mono_threads_exit_gc_unsafe_region(cookie, &stackdata);
+    return found;
+}
+
+O resolveWork(O args, O* error) {
     try {
         ResolveCallback callback = RESOLVE_CALLBACK.load(std::memory_order_acquire);
         if (!callback) return nullptr;
@@ -87,12 +98,35 @@ O resolveIcall(O /*sender*/, O args, O* error) {
     return nullptr;
 }
 
-void start() {
-    if (pthread_key_create(&DETACH_KEY, detachExitingThread) != 0) startFailure("no thread key");
+// Mono reads its suspend model from MONO_THREADS_SUSPEND at start-up. The
+// bridge needs hybrid suspend, which is Mono 6.8's default: a user's other
+// value is replaced for the start only. Only an existing variable is
+// rewritten, in place, so the environment array is never reallocated under
+// another thread's getenv, and the user's value is back once Mono has read it.
+class SuspendModel {
+public:
+    SuspendModel() {
+        const char* current = getenv(NAME);
+        if (current && std::strcmp(current, "hybrid") != 0) {
+            saved_ = current;
+            replaced_ = setenv(NAME, "hybrid", 1) == 0;
+        }
+    }
+    ~SuspendModel() {
+        if (replaced_) setenv(NAME, saved_.c_str(), 1);
+    }
 
-    // Mono 6.8's default hybrid suspend aborts inside a JVM at the first
-    // managed NullReferenceException; preemptive suspend works.
-    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+private:
+    static constexpr const char* NAME = "MONO_THREADS_SUSPEND";
+    std::string saved_;
+    bool replaced_ = false;
+};
+
+void start(const StartOptions& options) {
+    if (pthread_key_create(&DETACH_KEY, detachExitingThread) != 0) startFailure("no thread key");
+    // Mono protects a guard at the bottom of this thread's stack while it starts.
+    LowStack lowStack = probeLowStack();
+    saveHostSignals();
     // The JVM loads us with RTLD_LOCAL, so libmono's symbols are not global;
     // Mono's own native helper (libmono-native.so, behind File, FileStream
     // and TimeZoneInfo) needs them to resolve.
@@ -103,8 +137,14 @@ void start() {
     mono_set_signal_chaining(1);
     mono_config_parse(nullptr);
 
-    MonoDomain* domain = mono_jit_init_version("bexil", "v4.0.30319");
+    MonoDomain* domain;
+    {
+        SuspendModel hybrid;
+        domain = mono_jit_init_version("bexil", "v4.0.30319");
+    }
     if (!domain) startFailure("mono_jit_init_version failed");
+    noteStartingThread(lowStack);
+    restoreHostSignals();
     // Assemblies named by display name are probed from the working directory.
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) mono_domain_set_config(domain, cwd, "");
@@ -113,9 +153,11 @@ void start() {
     MonoImage* image = mono_image_open_from_data_with_name(
         const_cast<char*>(reinterpret_cast<const char*>(embedded::ASSEMBLY)),
         static_cast<uint32_t>(embedded::ASSEMBLY_SIZE), 1, &status, 0, "bexil-runtime.dll");
-    if (!image || status != MONO_IMAGE_OK) startFailure("embedded assembly does not open");
+    if (!image || status != MONO_IMAGE_OK)
+        startFailure(std::string("embedded assembly does not open: ") + mono_image_strerror(status));
     MonoAssembly* assembly = mono_assembly_load_from_full(image, "bexil-runtime.dll", &status, 0);
-    if (!assembly || status != MONO_IMAGE_OK) startFailure("embedded assembly does not load");
+    if (!assembly || status != MONO_IMAGE_OK)
+        startFailure(std::string("embedded assembly does not load: ") + mono_image_strerror(status));
 
     mono_add_internal_call("Bexil.Runtime.ResolveHook::Resolve", reinterpret_cast<const void*>(&resolveIcall));
 
@@ -178,24 +220,48 @@ void start() {
     bind(t.AsHelper, ops, "AsHelper", 1);
     bind(t.HelperSetType, ops, "HelperSetType", 2);
     bind(t.HelperSetValue, ops, "HelperSetValue", 2);
+    MonoClass* reporter = mono_class_from_name(image, "Bexil.Runtime", "UnhandledReporter");
+    if (!reporter) startFailure("class Bexil.Runtime.UnhandledReporter missing");
+    bind(t.InstallUnhandledReporter, reporter, "Install", 1);
+
+    installUnhandledHook(options);
 }
 
 } // namespace
 
 const Host& host() { return HOST; }
 
+pthread_key_t detachKey() { return DETACH_KEY; }
+
 } // namespace mono
 
 using namespace mono;
 
-void ensureStarted() { std::call_once(STARTED, start); }
+bool isStarted() noexcept { return STARTED.load(std::memory_order_acquire); }
 
-void attachCurrentThread() {
-    if (ATTACHED) return;
-    ensureStarted();
-    MonoThread* thread = mono_thread_attach(HOST.domain);
-    pthread_setspecific(DETACH_KEY, thread);
-    ATTACHED = true;
+void ensureStarted(const StartOptions& options) {
+    if (isStarted()) return;
+    std::lock_guard<std::mutex> lock(START_LOCK);
+    if (isStarted()) return;
+    if (!START_TRIED) {
+        START_TRIED = true;
+        try {
+            start(options);
+            STARTED.store(true, std::memory_order_release);
+        } catch (const StartError& e) {
+            START_FAILURE = e.what();
+        } catch (const std::exception& e) {
+            START_FAILURE = std::string("bexil: cannot start the Mono runtime: ") + e.what();
+        }
+        if (isStarted()) {
+            // The reporter is managed code: install it with the thread in a call.
+            CallScope call;
+            MonoObject* ex = nullptr;
+            HOST.thunks.InstallUnhandledReporter(options.endHostOnUnhandled ? 0 : 1, &ex);
+            if (ex) std::fputs("bexil: the reporter of unhandled .NET exceptions did not install\n", stderr);
+        }
+    }
+    if (!isStarted()) throw StartError(START_FAILURE);
 }
 
 void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK.store(callback, std::memory_order_release); }

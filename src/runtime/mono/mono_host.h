@@ -1,8 +1,12 @@
 // The Mono backend's process-wide state: the root domain, the embedded
-// managed assembly and the unmanaged thunks of its operations.
+// managed assembly and the unmanaged thunks of its operations; and what its
+// files share about threads and signals.
 #pragma once
 
 #include <mono/metadata/object.h>
+#include <pthread.h>
+
+#include <cstdint>
 
 #include "runtime/runtime.h"
 
@@ -75,6 +79,8 @@ struct Thunks {
     O (*AsHelper)(O, Ex);
     void (*HelperSetType)(O, O, Ex);
     void (*HelperSetValue)(O, O, Ex);
+    // Host
+    void (*InstallUnhandledReporter)(int32_t, Ex);
 };
 
 struct Host {
@@ -84,6 +90,30 @@ struct Host {
 
 // The started runtime; the calling thread must be attached.
 const Host& host();
+
+// The low pages of the calling thread's stack: its bottom, and bit i set
+// when page i from the bottom cannot be read (low is null when unknown).
+struct LowStack {
+    char* low;
+    uint32_t unreadable;
+};
+LowStack probeLowStack();
+// Gives back the low pages that became unreadable since before was taken
+// (Mono's guard), keeping those the JVM had protected itself.
+void giveBackGuardPages(const LowStack& before);
+// The JVM's SIGSEGV and SIGQUIT actions, saved before Mono starts; after the
+// start SIGQUIT is the JVM's again and faults are dispatched.
+void saveHostSignals();
+void restoreHostSignals();
+
+// Threads (mono_threads.cpp): the thread that starts Mono, and the key
+// whose destructor detaches an exiting thread.
+void noteStartingThread(const LowStack& lowStack);
+void detachExitingThread(void* thread);
+pthread_key_t detachKey();
+
+// The hook for exceptions that end the process (mono_unhandled.cpp).
+void installUnhandledHook(const StartOptions& options);
 
 // A Ref's target, for passing straight into a thunk. A Ref's root pins its
 // target, so the address stays valid while the Ref lives.

@@ -1,0 +1,102 @@
+// The thread states of JVM threads in Mono's hybrid suspend.
+//
+// Every JVM thread that calls the bridge is attached to Mono once and made
+// coop-aware. Outside a call it stays GC-safe: Mono's stop-the-world then
+// counts it as stopped and never signals it, whatever Java or HotSpot code it
+// runs. Entering the outermost call takes it out of that state (waiting for
+// a collection under way to finish); leaving the call puts it back. Inside a
+// call a running thread is stopped only at a safepoint of managed code.
+#include <mono/metadata/threads.h>
+
+#include <pthread.h>
+
+#include "runtime/mono/mono_host.h"
+#include "runtime/mono/mono_threads_api.h"
+
+namespace bexil::rt {
+
+namespace mono {
+namespace {
+
+struct ThreadState {
+    void* info;      // the thread's MonoThreadInfo: the cookie of its transitions
+    int depth;       // bridge calls under way on this thread
+    bool attached;
+    bool startedMono; // this thread ran mono_jit_init_version, which leaves it GC-safe
+    LowStack lowStack; // the low stack pages before Mono's guard, for the thread that starts Mono
+};
+
+thread_local ThreadState THREAD;
+
+// Attaches the calling thread and leaves it running: first out of the
+// GC-safe state the start-up left it in, then attached, then its stack given
+// back to the JVM, then coop-aware.
+void attach(ThreadState& t) {
+    LowStack before = t.startedMono ? t.lowStack : probeLowStack();
+    void* stackdata;
+    if (t.startedMono) mono_threads_exit_gc_safe_region_unbalanced(mono_thread_info_current_unchecked(), &stackdata);
+    MonoThread* thread = mono_thread_attach(host().domain);
+    giveBackGuardPages(before);
+    mono_thread_set_coop_aware();
+    t.info = mono_thread_info_current_unchecked();
+    pthread_setspecific(detachKey(), thread);
+    t.attached = true;
+}
+
+} // namespace
+
+void noteStartingThread(const LowStack& lowStack) {
+    THREAD.startedMono = true;
+    THREAD.lowStack = lowStack;
+}
+
+// Runs at the exit of an attached thread, which is GC-safe then; the key is
+// made before Mono starts, so this runs before Mono's own clean-up.
+void detachExitingThread(void* thread) {
+    if (!thread) return;
+    void* stackdata;
+    mono_threads_exit_gc_safe_region_unbalanced(mono_thread_info_current_unchecked(), &stackdata);
+    mono_thread_detach(static_cast<MonoThread*>(thread));
+}
+
+} // namespace mono
+
+using namespace mono;
+
+CallScope::CallScope() {
+    ThreadState& t = THREAD;
+    if (t.depth++ > 0) return;
+    if (!t.attached) {
+        try {
+            if (!isStarted()) throw StartError("bexil: the runtime is not started");
+            attach(t);
+        } catch (...) {
+            --t.depth;
+            throw;
+        }
+        return;
+    }
+    void* stackdata;
+    mono_threads_exit_gc_safe_region_unbalanced(t.info, &stackdata);
+}
+
+CallScope::~CallScope() {
+    ThreadState& t = THREAD;
+    if (--t.depth > 0) return;
+    void* stackdata;
+    t.info = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
+}
+
+HostScope::HostScope() noexcept : cookie_(nullptr) {
+    if (THREAD.depth == 0) return; // already GC-safe, or never attached
+    void* stackdata;
+    cookie_ = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
+}
+
+HostScope::~HostScope() {
+    if (!cookie_) return;
+    void* stackdata;
+    mono_threads_exit_gc_safe_region_unbalanced(cookie_, &stackdata);
+}
+
+} // namespace bexil::rt

@@ -1,0 +1,27 @@
+// Functions that libmonosgen 6.8 exports but whose header Debian does not
+// install (mono/utils/mono-threads-api.h and parts of threads.h), declared
+// as Mono 6.8 defines them. stackdata points at a local of the caller: it
+// marks how far up the stack the collector scans while the thread is GC-safe.
+#pragma once
+
+extern "C" {
+
+// The thread's state: running managed code or the runtime (GC-unsafe), or
+// outside it (GC-safe, "blocking"), where a collection treats it as
+// stopped. The unbalanced forms do not check that enter and exit pair up
+// in one frame; the cookie is the thread's MonoThreadInfo.
+void* mono_threads_enter_gc_safe_region_unbalanced(void** stackdata);
+void mono_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackdata);
+void* mono_threads_enter_gc_safe_region(void** stackdata);
+void mono_threads_exit_gc_safe_region(void* cookie, void** stackdata);
+void* mono_threads_enter_gc_unsafe_region(void** stackdata);
+void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackdata);
+
+// The calling thread's MonoThreadInfo, or null when it is not registered.
+void* mono_thread_info_current_unchecked(void);
+
+// Marks the calling thread as one that keeps to the GC-safe protocol, so
+// hybrid suspend never signals it while it is GC-safe.
+void mono_thread_set_coop_aware(void);
+
+} // extern "C"
