@@ -1,41 +1,51 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
 {
     // Reports every exception that no code catches on one of the runtime's own
     // threads (thread pool, finalizer, threads started by .NET code) on standard
-    // error, in one block with its .NET stack trace. When the host is to go on,
-    // it clears the exit code the runtime set for such an exception, which keeps
-    // the runtime from ending the process for it.
+    // error, in one block with its .NET stack trace.
     static class UnhandledReporter
     {
         static bool goOn;
 
+        // Ends the host process through its own exit; never returns.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void EndHost();
+
         public static void Install(int keepRunning)
         {
             goOn = keepRunning != 0;
-            AppDomain.CurrentDomain.UnhandledException += Report;
+            AppDomain.CurrentDomain.UnhandledException += (sender, e) => Report(e.ExceptionObject);
+        }
+
+        // An exception that the runtime's legacy policy drops as it leaves the
+        // outermost frame of its thread.
+        public static void ReportDropped(object exception)
+        {
+            Report(exception);
         }
 
         const int OverflowFramesShown = 20;
 
-        static void Report(object sender, UnhandledExceptionEventArgs e)
+        static void Report(object exception)
         {
             // A stack overflow reaches here on the thread that overflowed, a
             // JVM thread inside a call as often as not; no thread can go on
-            // from it, so it always ends the process.
-            bool overflow = e.ExceptionObject is StackOverflowException;
+            // from it.
+            bool overflow = exception is StackOverflowException;
             string text;
             try
             {
                 text = overflow
                     ? "bexil: stack overflow in .NET code on " + Where() +
                       "; the process cannot go on and the JVM ends with status 255:" + Environment.NewLine +
-                      Shortened(e.ExceptionObject.ToString(), OverflowFramesShown)
+                      Shortened(exception.ToString(), OverflowFramesShown)
                     : "bexil: unhandled .NET exception on " + Where() +
                       (goOn ? "; the JVM goes on" : "; the JVM ends with status 255") + ":" +
-                      Environment.NewLine + e.ExceptionObject + Environment.NewLine;
+                      Environment.NewLine + exception + Environment.NewLine;
             }
             catch (Exception inner)
             {
@@ -51,7 +61,7 @@ namespace Bexil.Runtime
             {
                 // Standard error is gone: nothing left to report to.
             }
-            if (goOn && !overflow) Environment.ExitCode = 0;
+            if (overflow) EndHost();
         }
 
         // The first lines of a long trace, and how many were left out.

@@ -26,6 +26,7 @@
 
 #include "runtime/mono/embedded_assembly.h"
 #include "runtime/mono/mono_threads_api.h"
+#include "runtime/start_once.h"
 
 namespace bexil::rt {
 
@@ -36,11 +37,7 @@ Host HOST;
 pthread_key_t DETACH_KEY;
 std::atomic<ResolveCallback> RESOLVE_CALLBACK{nullptr};
 
-// Start-up state: tried once; a failure is kept and raised again.
-std::mutex START_LOCK;
-std::atomic<bool> STARTED{false};
-bool START_TRIED = false;
-std::string START_FAILURE;
+StartOnce STARTED;
 
 [[noreturn]] void startFailure(const std::string& what) {
     throw StartError("bexil: cannot start the Mono runtime: " + what);
@@ -136,6 +133,7 @@ void start(const StartOptions& options) {
     // Mono's fault handlers chain to the JVM's, which rely on SIGSEGV.
     mono_set_signal_chaining(1);
     mono_config_parse(nullptr);
+    prepareUnhandledPolicy(options);
 
     MonoDomain* domain;
     {
@@ -223,8 +221,14 @@ void start(const StartOptions& options) {
     MonoClass* reporter = mono_class_from_name(image, "Bexil.Runtime", "UnhandledReporter");
     if (!reporter) startFailure("class Bexil.Runtime.UnhandledReporter missing");
     bind(t.InstallUnhandledReporter, reporter, "Install", 1);
+    bind(t.ReportDropped, reporter, "ReportDropped", 1);
 
-    installUnhandledHook(options);
+    installUnhandledHook();
+    // The reporter is managed code: install it with this thread in a call.
+    CallScope call;
+    O ex = nullptr;
+    t.InstallUnhandledReporter(options.endHostOnUnhandled ? 0 : 1, &ex);
+    if (ex) startFailure("the reporter of unhandled .NET exceptions did not install");
 }
 
 } // namespace
@@ -237,31 +241,10 @@ pthread_key_t detachKey() { return DETACH_KEY; }
 
 using namespace mono;
 
-bool isStarted() noexcept { return STARTED.load(std::memory_order_acquire); }
+bool isStarted() noexcept { return STARTED.done(); }
 
 void ensureStarted(const StartOptions& options) {
-    if (isStarted()) return;
-    std::lock_guard<std::mutex> lock(START_LOCK);
-    if (isStarted()) return;
-    if (!START_TRIED) {
-        START_TRIED = true;
-        try {
-            start(options);
-            STARTED.store(true, std::memory_order_release);
-        } catch (const StartError& e) {
-            START_FAILURE = e.what();
-        } catch (const std::exception& e) {
-            START_FAILURE = std::string("bexil: cannot start the Mono runtime: ") + e.what();
-        }
-        if (isStarted()) {
-            // The reporter is managed code: install it with the thread in a call.
-            CallScope call;
-            MonoObject* ex = nullptr;
-            HOST.thunks.InstallUnhandledReporter(options.endHostOnUnhandled ? 0 : 1, &ex);
-            if (ex) std::fputs("bexil: the reporter of unhandled .NET exceptions did not install\n", stderr);
-        }
-    }
-    if (!isStarted()) throw StartError(START_FAILURE);
+    STARTED.run([&] { start(options); });
 }
 
 void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK.store(callback, std::memory_order_release); }

@@ -81,6 +81,7 @@ struct Thunks {
     void (*HelperSetValue)(O, O, Ex);
     // Host
     void (*InstallUnhandledReporter)(int32_t, Ex);
+    void (*ReportDropped)(O, Ex);
 };
 
 struct Host {
@@ -112,8 +113,10 @@ void noteStartingThread(const LowStack& lowStack);
 void detachExitingThread(void* thread);
 pthread_key_t detachKey();
 
-// The hook for exceptions that end the process (mono_unhandled.cpp).
-void installUnhandledHook(const StartOptions& options);
+// Exceptions that no code catches on Mono's threads (mono_unhandled.cpp):
+// the policy, chosen before Mono starts, and the hook, after.
+void prepareUnhandledPolicy(const StartOptions& options);
+void installUnhandledHook();
 
 // A Ref's target, for passing straight into a thunk. A Ref's root pins its
 // target, so the address stays valid while the Ref lives.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+
 #include <cstdint>
 
 #include "runtime/mono/mono_host.h"
@@ -89,7 +90,7 @@ bool libjsigPreloaded() { return dlsym(RTLD_DEFAULT, "JVM_get_signal_action") !=
 } // namespace
 
 LowStack probeLowStack() {
-    LowStack s;
+    LowStack s{};
     s.low = stackLow();
     if (!s.low) return s;
     for (int i = 0; i < LOW_PAGES; ++i) {

@@ -68,7 +68,7 @@ CallScope::CallScope() {
     if (t.depth++ > 0) return;
     if (!t.attached) {
         try {
-            if (!isStarted()) throw StartError("bexil: the runtime is not started");
+            if (!host().domain) throw StartError("bexil: the runtime is not started");
             attach(t);
         } catch (...) {
             --t.depth;

@@ -5,9 +5,10 @@ import static org.orvane.net.testing.Bridge.BRIDGE;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
 
-/** Overflows the stack inside .NET on a JVM thread, then calls again. */
+/** Overflows the stack inside .NET on a JVM thread, then would call again. */
 public final class StackOverflowMain {
     public static void main(String[] args) {
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> System.out.println("<<hook>>ran")));
         org.orvane.net.Object assembly = Bridge.loadFixture("Foundation");
         org.orvane.net.Object thrower = Bridge.wrap(
                 BRIDGE.createInstanceLib("Foundation.Thrower", assembly, new Object[0], new String[0]));

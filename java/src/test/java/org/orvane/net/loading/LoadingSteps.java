@@ -43,8 +43,11 @@ public final class LoadingSteps {
         assertEquals(0, r.exitCode, () -> r.toString());
         List<Outcome> outcomes = new ArrayList<>();
         for (String line : r.lines()) {
-            if (!line.startsWith(MARK)) continue;
-            String[] f = line.substring(MARK.length()).split("\t", -1);
+            // -Xcheck:jni's own warnings go to standard output in pieces, so a
+            // step's line may follow part of one.
+            int at = line.indexOf(MARK);
+            if (at < 0) continue;
+            String[] f = line.substring(at + MARK.length()).split("\t", -1);
             outcomes.add(f[0].equals("ok") ? new Outcome(true, unescape(f[1]), null, null)
                     : new Outcome(false, null, f[1], unescape(f[2])));
         }

@@ -8,7 +8,9 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 
 /**
@@ -42,69 +44,157 @@ public final class FreshJvm {
     private FreshJvm() {}
 
     public static Result run(Class<?> mainClass, String... args) {
-        return run(List.of(), mainClass, args);
+        return new Launch(mainClass).args(args).run();
     }
 
     /** Runs mainClass with extra JVM options before the class name. */
     public static Result run(List<String> jvmOptions, Class<?> mainClass, String... args) {
-        return run(null, jvmOptions, mainClass, args);
+        return new Launch(mainClass).jvmOptions(jvmOptions).args(args).run();
     }
 
     /** Runs mainClass in the given working directory (the runtime's application base). */
     public static Result runIn(Path workingDirectory, Class<?> mainClass, String... args) {
-        return run(workingDirectory, List.of(), mainClass, args);
+        return new Launch(mainClass).directory(workingDirectory).args(args).run();
     }
 
-    private static Result run(Path workingDirectory, List<String> jvmOptions, Class<?> mainClass, String... args) {
-        String java = System.getProperty("bexil.java", "java");
-        String mode = System.getProperty("bexil.jvmMode", "plain");
-        List<String> cmd = new ArrayList<>();
-        cmd.add(java);
-        if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
-        for (String p : new String[] {"org.orvane.net.library", "bexil.fixtures", "bexil.testClasspath", "bexil.java",
-                "bexil.jvmMode"}) {
-            String v = System.getProperty(p);
-            if (v != null) cmd.add("-D" + p + "=" + v);
+    /**
+     * One child JVM: its options, environment and time limit. A child that
+     * outlives its limit is a hang: the test fails with the child's output,
+     * its Java thread dump (SIGQUIT) and, where gdb exists, its native stacks.
+     */
+    public static final class Launch {
+        private final Class<?> mainClass;
+        private final List<String> jvmOptions = new ArrayList<>();
+        private final Map<String, String> environment = new HashMap<>();
+        private final List<String> unsetEnvironment = new ArrayList<>();
+        private final List<String> args = new ArrayList<>();
+        private Path directory;
+        private int limitSeconds = 300;
+
+        public Launch(Class<?> mainClass) {
+            this.mainClass = mainClass;
         }
-        cmd.addAll(jvmOptions);
-        cmd.add("-cp");
-        cmd.add(System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
-        cmd.add(mainClass.getName());
-        for (String a : args) cmd.add(a);
-        try {
-            Path out = Files.createTempFile("bexil-out", ".txt");
-            Path err = Files.createTempFile("bexil-err", ".txt");
-            try {
-                ProcessBuilder pb = new ProcessBuilder(cmd);
-                if (workingDirectory != null) pb.directory(workingDirectory.toFile());
-                if (mode.startsWith("jsig:")) {
-                    String jsig = mode.substring(5);
-                    String current = pb.environment().getOrDefault("LD_PRELOAD", "");
-                    if (!current.contains(jsig)) {
-                        pb.environment().put("LD_PRELOAD", current.isEmpty() ? jsig : current + ":" + jsig);
-                    }
-                }
-                pb.redirectOutput(out.toFile()).redirectError(err.toFile()).redirectInput(new File("/dev/null"));
-                Process p = pb.start();
-                if (!p.waitFor(300, TimeUnit.SECONDS)) {
-                    p.destroyForcibly();
-                    throw new AssertionError("child JVM did not finish in 300 s: " + cmd);
-                }
-                Result r = new Result(p.exitValue(), Files.readString(out, StandardCharsets.UTF_8),
-                        Files.readString(err, StandardCharsets.UTF_8));
-                String all = r.stdout + r.stderr;
-                assertFalse(all.contains("WARNING in native method") || all.contains("FATAL ERROR in native method"),
-                        () -> "-Xcheck:jni reported a problem in the child JVM:\n" + r);
-                return r;
-            } finally {
-                Files.deleteIfExists(out);
-                Files.deleteIfExists(err);
+
+        public Launch jvmOptions(List<String> options) {
+            jvmOptions.addAll(options);
+            return this;
+        }
+
+        public Launch jvmOption(String option) {
+            jvmOptions.add(option);
+            return this;
+        }
+
+        public Launch env(String name, String value) {
+            environment.put(name, value);
+            return this;
+        }
+
+        public Launch unsetEnv(String name) {
+            unsetEnvironment.add(name);
+            return this;
+        }
+
+        public Launch directory(Path workingDirectory) {
+            directory = workingDirectory;
+            return this;
+        }
+
+        public Launch limitSeconds(int seconds) {
+            limitSeconds = seconds;
+            return this;
+        }
+
+        public Launch args(String... values) {
+            args.addAll(List.of(values));
+            return this;
+        }
+
+        public Result run() {
+            String java = System.getProperty("bexil.java", "java");
+            String mode = System.getProperty("bexil.jvmMode", "plain");
+            List<String> cmd = new ArrayList<>();
+            cmd.add(java);
+            if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
+            for (String p : new String[] {"org.orvane.net.library", "bexil.fixtures", "bexil.testClasspath", "bexil.java",
+                    "bexil.jvmMode"}) {
+                String v = System.getProperty(p);
+                if (v != null) cmd.add("-D" + p + "=" + v);
             }
-        } catch (IOException e) {
-            throw new AssertionError("cannot start child JVM " + cmd, e);
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            throw new AssertionError(e);
+            cmd.addAll(jvmOptions);
+            cmd.add("-cp");
+            cmd.add(System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
+            cmd.add(mainClass.getName());
+            cmd.addAll(args);
+            try {
+                Path out = Files.createTempFile("bexil-out", ".txt");
+                Path err = Files.createTempFile("bexil-err", ".txt");
+                try {
+                    ProcessBuilder pb = new ProcessBuilder(cmd);
+                    if (directory != null) pb.directory(directory.toFile());
+                    Map<String, String> env = pb.environment();
+                    if (mode.startsWith("jsig:")) {
+                        String jsig = mode.substring(5);
+                        String current = env.getOrDefault("LD_PRELOAD", "");
+                        if (!current.contains(jsig)) env.put("LD_PRELOAD", current.isEmpty() ? jsig : current + ":" + jsig);
+                    }
+                    for (String name : unsetEnvironment) env.remove(name);
+                    env.putAll(environment);
+                    pb.redirectOutput(out.toFile()).redirectError(err.toFile()).redirectInput(new File("/dev/null"));
+                    Process p = pb.start();
+                    if (!p.waitFor(limitSeconds, TimeUnit.SECONDS)) {
+                        String nativeStacks = dumpHung(p);
+                        throw new AssertionError("child JVM did not finish in " + limitSeconds + " s: " + cmd
+                                + "\n--- stdout (with the JVM's thread dump) ---\n" + read(out)
+                                + "\n--- stderr ---\n" + read(err) + "\n--- native stacks ---\n" + nativeStacks);
+                    }
+                    Result r = new Result(p.exitValue(), read(out), read(err));
+                    String all = r.stdout + r.stderr;
+                    assertFalse(all.contains("WARNING in native method") || all.contains("FATAL ERROR in native method"),
+                            () -> "-Xcheck:jni reported a problem in the child JVM:\n" + r);
+                    return r;
+                } finally {
+                    Files.deleteIfExists(out);
+                    Files.deleteIfExists(err);
+                }
+            } catch (IOException e) {
+                throw new AssertionError("cannot start child JVM " + cmd, e);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                throw new AssertionError(e);
+            }
+        }
+    }
+
+    private static String read(Path file) throws IOException {
+        return Files.readString(file, StandardCharsets.UTF_8);
+    }
+
+    // Asks a hung child for its Java thread dump and its native stacks, then ends it.
+    private static String dumpHung(Process p) throws IOException, InterruptedException {
+        String pid = Long.toString(p.pid());
+        StringBuilder stacks = new StringBuilder();
+        capture(stacks, 10, "kill", "-QUIT", pid);
+        Thread.sleep(3000);
+        if (new File("/usr/bin/gdb").canExecute()) {
+            capture(stacks, 60, "gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 30");
+        } else {
+            stacks.append("(gdb is not installed)");
+        }
+        p.destroyForcibly();
+        p.waitFor(30, TimeUnit.SECONDS);
+        return stacks.toString();
+    }
+
+    private static void capture(StringBuilder into, int seconds, String... cmd) throws IOException, InterruptedException {
+        Path log = Files.createTempFile("bexil-dump", ".txt");
+        try {
+            Process q = new ProcessBuilder(cmd).redirectErrorStream(true).redirectOutput(log.toFile())
+                    .redirectInput(new File("/dev/null")).start();
+            if (!q.waitFor(seconds, TimeUnit.SECONDS)) q.destroyForcibly();
+            into.append(read(log));
+        } finally {
+            Files.deleteIfExists(log);
         }
     }
 }

@@ -1,0 +1,79 @@
+package org.orvane.net.host;
+
+import static org.orvane.net.testing.Bridge.BRIDGE;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.atomic.AtomicLong;
+import org.orvane.net.NetException;
+import org.orvane.net.testing.Bridge;
+
+/**
+ * Threads that mix implicit Java NullPointerExceptions, .NET
+ * NullReferenceExceptions through the bridge, string round trips, and forced
+ * JVM and managed collections, for a given time. Prints the counts, the
+ * first failures and the MONO_THREADS_SUSPEND the JVM sees afterwards.
+ * Arguments: seconds, threads.
+ */
+public final class SuspendStormMain {
+    public static void main(String[] args) throws Exception {
+        int seconds = Integer.parseInt(args[0]);
+        int threads = Integer.parseInt(args[1]);
+        org.orvane.net.Object assembly = Bridge.loadFixture("Foundation");
+        long thrower = BRIDGE.createInstanceLib("Foundation.Thrower", assembly, new Object[0], new String[0]);
+        long deadline = System.nanoTime() + seconds * 1_000_000_000L;
+        AtomicLong rounds = new AtomicLong();
+        AtomicLong javaNpes = new AtomicLong();
+        AtomicLong managedNres = new AtomicLong();
+        AtomicLong collections = new AtomicLong();
+        ConcurrentLinkedQueue<Throwable> failures = new ConcurrentLinkedQueue<>();
+        List<Thread> all = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            final int id = t;
+            Thread th = new Thread(() -> {
+                String nothing = null;
+                try {
+                    for (long round = 0; System.nanoTime() < deadline; round++) {
+                        for (int i = 0; i < 2000; i++) {
+                            try {
+                                nothing.length();
+                            } catch (NullPointerException e) {
+                                javaNpes.incrementAndGet();
+                            }
+                        }
+                        try {
+                            Bridge.wrap(thrower).invokeNative("ThrowNull", new Object[0], new String[0]);
+                            throw new AssertionError("ThrowNull returned");
+                        } catch (NetException e) {
+                            if (!e.getMessage().contains("System.NullReferenceException")) throw e;
+                            managedNres.incrementAndGet();
+                        }
+                        String text = "storm " + id + "/" + round;
+                        long h = BRIDGE.nativeString(text);
+                        if (!Bridge.text(h).equals(text)) throw new AssertionError("text mixed up");
+                        BRIDGE.deleteHelper(h);
+                        if (round % 25 == 0) {
+                            System.gc();
+                            BRIDGE.deleteHelper(org.orvane.net.Object.invokeStaticNative(assembly, "Foundation.Gc",
+                                    "Collect", new Object[0], new String[0]));
+                            collections.incrementAndGet();
+                        }
+                        rounds.incrementAndGet();
+                    }
+                } catch (Throwable e) {
+                    failures.add(e);
+                }
+            }, "storm-" + t);
+            all.add(th);
+            th.start();
+        }
+        for (Thread th : all) th.join();
+        Bridge.release(thrower, assembly.plongObj);
+        System.out.println("<<rounds>>" + rounds.get() + " <<npes>>" + javaNpes.get() + " <<nres>>" + managedNres.get()
+                + " <<collections>>" + collections.get());
+        System.out.println("<<failures>>" + failures.size());
+        for (Throwable f : failures) f.printStackTrace(System.out);
+        System.out.println("<<suspend>>" + System.getenv("MONO_THREADS_SUSPEND"));
+    }
+}
