@@ -132,88 +132,82 @@ final class Conversions {
      * is primitive.
      */
     static java.lang.Object fromHandle(long handle, Target t, Class<?> type) {
-        Rendering r = render(handle);
-        if (r == null) {
-            if (type.isPrimitive()) {
-                throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
+        org.orvane.net.Object holder = Natives.newHolder();
+        try {
+            if (isNull(handle, holder)) {
+                if (type.isPrimitive()) {
+                    throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
+                }
+                return null;
             }
-            return null;
-        }
-        Net n = accepted(r.type, t, type);
-        Target as = t == Target.OBJECT ? n.natural : t;
-        switch (n) {
-            case SINGLE:
-            case DOUBLE:
-                return floating(handle, n, as);
-            case DATE_TIME:
-            case DATE_TIME_OFFSET:
-                return new Date(Math.floorDiv(utcTicks(handle, n) - Arguments.EPOCH_TICKS, 10_000L));
-            default:
-                return fromText(n, as, r.value);
+            Net n = accepted(typeName(handle, holder), t, type);
+            Target as = t == Target.OBJECT ? n.natural : t;
+            switch (n) {
+                case SINGLE:
+                case DOUBLE:
+                    return floating(handle, n, as, holder);
+                case DATE_TIME:
+                case DATE_TIME_OFFSET:
+                    return new Date(Math.floorDiv(utcTicks(handle, n, holder) - Arguments.EPOCH_TICKS, 10_000L));
+                default:
+                    return fromText(n, as, render(handle, "ToString", holder));
+            }
+        } finally {
+            Natives.release(holder.plongObj);
         }
     }
 
-    /** The .NET type name of the object behind a handle, or null for a .NET null. */
+    /** The name of the run-time .NET type of the object behind a handle, or null for a .NET null. */
     static String typeName(long handle) {
-        Rendering r = render(handle);
-        return r == null ? null : r.type;
+        org.orvane.net.Object holder = Natives.newHolder();
+        try {
+            return isNull(handle, holder) ? null : typeName(handle, holder);
+        } finally {
+            Natives.release(holder.plongObj);
+        }
     }
 
     static boolean isNull(long handle) {
         org.orvane.net.Object holder = Natives.newHolder();
         try {
-            long weak = weakReference(handle);
-            try {
-                return isNull(weak, holder);
-            } finally {
-                Natives.release(weak);
-            }
+            return isNull(handle, holder);
         } finally {
             Natives.release(holder.plongObj);
-        }
-    }
-
-    private static final class Rendering {
-        final String type;
-        final String value;
-
-        Rendering(String type, String value) {
-            this.type = type;
-            this.value = value;
         }
     }
 
     /**
-     * The type name and text of the object behind a handle, or null for a
-     * .NET null. The natives render only call and property results, and fail
-     * on a null one; so the object is put in a System.WeakReference, whose
-     * IsAlive tells null apart (the handle keeps any object alive), and whose
-     * Target property is then rendered.
+     * Whether the object behind a handle is a .NET null. The natives cannot
+     * call a member of a null, pass one to a method, or render one; so the
+     * handle's object is given to the constructor of a System.WeakReference,
+     * which takes null, and its IsAlive tells (the handle keeps any other
+     * object alive).
      */
-    private static Rendering render(long handle) {
-        org.orvane.net.Object holder = Natives.newHolder();
+    private static boolean isNull(long handle, org.orvane.net.Object holder) {
+        long weak = BRIDGE.createInstanceLib("System.WeakReference", Natives.coreLibrary(),
+                new java.lang.Object[] {Natives.wrap(handle)}, new String[] {WRAPPER});
         try {
-            long weak = weakReference(handle);
-            try {
-                if (isNull(weak, holder)) return null;
-                Natives.wrap(weak).accessGenericNativeProperty("Target", holder);
-                return new Rendering(Natives.holderType(holder), Natives.holderValue(holder));
-            } finally {
-                Natives.release(weak);
-            }
+            Natives.wrap(weak).accessGenericNativeProperty("IsAlive", holder);
+            return !Boolean.parseBoolean(Natives.holderValue(holder));
         } finally {
-            Natives.release(holder.plongObj);
+            Natives.release(weak);
         }
     }
 
-    private static long weakReference(long handle) {
-        return BRIDGE.createInstanceLib("System.WeakReference", Natives.coreLibrary(),
-                new java.lang.Object[] {Natives.wrap(handle)}, new String[] {WRAPPER});
+    /**
+     * The type's name as Type.ToString() writes it (the full name, generic
+     * arguments in brackets). The type is asked for on its own, not taken
+     * from a rendering of the value: rendering a DateTime fails under a
+     * culture whose calendar does not reach its year.
+     */
+    private static String typeName(long handle, org.orvane.net.Object holder) {
+        return render(handle, "GetType", holder);
     }
 
-    private static boolean isNull(long weak, org.orvane.net.Object holder) {
-        Natives.wrap(weak).accessGenericNativeProperty("IsAlive", holder);
-        return !Boolean.parseBoolean(Natives.holderValue(holder));
+    /** The text of a parameterless method's result, called on the object behind a handle. */
+    private static String render(long handle, String method, org.orvane.net.Object holder) {
+        Natives.wrap(handle).invokeGenericNative(method, Natives.NO_VALUES, Natives.NO_TYPES, holder);
+        return Natives.holderValue(holder);
     }
 
     private static Net accepted(String netType, Target t, Class<?> type) {
@@ -325,9 +319,12 @@ final class Conversions {
     }
 
     /** A double or float read as its bits, so that every value (negative zero, NaN) comes back exactly. */
-    private static java.lang.Object floating(long handle, Net n, Target as) {
+    private static java.lang.Object floating(long handle, Net n, Target as, org.orvane.net.Object holder) {
         boolean single = n == Net.SINGLE;
-        String bits = staticOnValue("System.BitConverter", single ? "SingleToInt32Bits" : "DoubleToInt64Bits", handle);
+        org.orvane.net.Object.invokeStaticGenericNative(Natives.coreLibrary(), "System.BitConverter",
+                single ? "SingleToInt32Bits" : "DoubleToInt64Bits", new java.lang.Object[] {Natives.wrap(handle)},
+                new String[] {WRAPPER}, holder);
+        String bits = Natives.holderValue(holder);
         if (single) {
             float f = Float.intBitsToFloat(Integer.parseInt(digits(bits, true)));
             return as == Target.DOUBLE ? (java.lang.Object) (double) f : (java.lang.Object) f;
@@ -336,34 +333,17 @@ final class Conversions {
     }
 
     /** The ticks of a DateTime or DateTimeOffset in UTC (a DateTime of Kind Unspecified counts as local). */
-    private static long utcTicks(long handle, Net n) {
-        org.orvane.net.Object holder = Natives.newHolder();
-        try {
-            if (n == Net.DATE_TIME_OFFSET) {
-                Natives.wrap(handle).accessGenericNativeProperty("UtcTicks", holder);
-            } else {
-                long utc = Natives.wrap(handle).invokeNative("ToUniversalTime", Natives.NO_VALUES, Natives.NO_TYPES);
-                try {
-                    Natives.wrap(utc).accessGenericNativeProperty("Ticks", holder);
-                } finally {
-                    Natives.release(utc);
-                }
+    private static long utcTicks(long handle, Net n, org.orvane.net.Object holder) {
+        if (n == Net.DATE_TIME_OFFSET) {
+            Natives.wrap(handle).accessGenericNativeProperty("UtcTicks", holder);
+        } else {
+            long utc = Natives.wrap(handle).invokeNative("ToUniversalTime", Natives.NO_VALUES, Natives.NO_TYPES);
+            try {
+                Natives.wrap(utc).accessGenericNativeProperty("Ticks", holder);
+            } finally {
+                Natives.release(utc);
             }
-            return Long.parseLong(digits(Natives.holderValue(holder), false));
-        } finally {
-            Natives.release(holder.plongObj);
         }
-    }
-
-    /** The text of a static base-library method called with the object behind a handle. */
-    private static String staticOnValue(String className, String method, long handle) {
-        org.orvane.net.Object holder = Natives.newHolder();
-        try {
-            org.orvane.net.Object.invokeStaticGenericNative(Natives.coreLibrary(), className, method,
-                    new java.lang.Object[] {Natives.wrap(handle)}, new String[] {WRAPPER}, holder);
-            return Natives.holderValue(holder);
-        } finally {
-            Natives.release(holder.plongObj);
-        }
+        return Long.parseLong(digits(Natives.holderValue(holder), false));
     }
 }

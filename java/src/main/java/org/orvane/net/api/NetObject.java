@@ -318,10 +318,12 @@ public class NetObject implements AutoCloseable {
     }
 
     /**
-     * The full name of the held object's run-time .NET type, for example
-     * {@code "System.Collections.Generic.List`1[[System.Int32, mscorlib, ...]]"}.
+     * The name of the held object's run-time .NET type, as .NET's
+     * {@code Type.ToString()} writes it: the full name, with any generic
+     * arguments in brackets, for example
+     * {@code "System.Collections.Generic.List`1[System.Int32]"}.
      *
-     * @return the type's full name, or {@code null} for a .NET null
+     * @return the type's name, or {@code null} for a .NET null
      * @throws IllegalStateException if this object is closed
      */
     public String typeName() {
