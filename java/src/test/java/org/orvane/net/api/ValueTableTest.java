@@ -66,8 +66,9 @@ class ValueTableTest {
                 Arguments.of(new Date(0), "System.DateTime:Local 1970-01-01T00:00:00.0000000Z"),
                 Arguments.of(date("2024-07-15T23:59:58.123Z"), "System.DateTime:Local 2024-07-15T23:59:58.1230000Z"),
                 Arguments.of(date("1000-03-01T12:00:00Z"), "System.DateTime:Local 1000-03-01T12:00:00.0000000Z"),
-                Arguments.of(date("0001-01-01T00:00:00Z"), "System.DateTime:Local 0001-01-01T00:00:00.0000000Z"),
-                Arguments.of(date("9999-12-31T23:59:59.999Z"), "System.DateTime:Local 9999-12-31T23:59:59.9990000Z"));
+                // A day inside .NET's limits, which the local time of any zone stays within.
+                Arguments.of(date("0001-01-02T00:00:00Z"), "System.DateTime:Local 0001-01-02T00:00:00.0000000Z"),
+                Arguments.of(date("9999-12-30T23:59:59.999Z"), "System.DateTime:Local 9999-12-30T23:59:59.9990000Z"));
     }
 
     @ParameterizedTest(name = "[{index}] {0} arrives as {1}")
@@ -195,7 +196,7 @@ class ValueTableTest {
         "Local,       2024-07-15T23:59:58.123Z",
         "Unspecified, 2024-07-15T23:59:58.123Z",
         "Utc,         1969-12-31T23:59:59.999Z",
-        "Local,       0001-01-01T00:00:00Z",
+        "Local,       0001-01-02T00:00:00Z",
     })
     void netDatesAreTheSameInstant(String kind, String instant) {
         Date expected = date(instant);
