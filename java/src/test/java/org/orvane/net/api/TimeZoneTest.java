@@ -23,7 +23,9 @@ class TimeZoneTest {
 
     @Test
     void datesAreTheSameInstantInEveryZone() {
-        FreshJvm.Result r = FreshJvm.run(ZoneRoundTrip.class, ZONES.toArray(new String[0]));
+        // The JVM's own notes (-Xcheck:jni's about Mono's fault handlers) go to standard error.
+        FreshJvm.Result r = FreshJvm.run(List.of("-XX:+DisplayVMOutputToStderr"), ZoneRoundTrip.class,
+                ZONES.toArray(new String[0]));
         assertEquals(0, r.exitCode, r::toString);
         List<String> expected = new ArrayList<>();
         for (String zone : ZONES) {
