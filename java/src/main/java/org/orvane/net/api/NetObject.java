@@ -50,8 +50,10 @@ import org.orvane.net.api.Conversions.Target;
  *     run-time types of the arguments and a null has none</td></tr>
  * </table>
  * Any other Java type is an {@link IllegalArgumentException} that names it,
- * raised before any native call. Among overloads, .NET picks the one that
- * fits these types, as C# would for arguments of those types.
+ * raised before any native call. Among overloads, .NET's reflection picks
+ * the one that fits the arguments' .NET types ({@code Type.GetMethod} with
+ * those types, close to what C# would choose); when none fits, the only
+ * method of that name is taken, if there is one.
  *
  * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
  * {@code NetObject} that the caller closes) or converted to the Java type the
@@ -190,6 +192,8 @@ public class NetObject implements AutoCloseable {
      * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
      *     argument is null
      * @throws ClassCastException if the result's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
+     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
      * @throws IllegalStateException if this object or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
@@ -232,6 +236,8 @@ public class NetObject implements AutoCloseable {
      * @return the converted value
      * @throws IllegalArgumentException if {@code type} is not supported
      * @throws ClassCastException if the value's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the value is a .NET null and {@code type} is {@code double} or
+     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
      * @throws IllegalStateException if this object is closed
      * @throws org.orvane.net.NetException if .NET fails
      */

@@ -96,6 +96,8 @@ public final class NetType {
      * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
      *     argument is null
      * @throws ClassCastException if the result's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
+     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
      * @throws IllegalStateException if the assembly or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
