@@ -122,6 +122,8 @@ final class Conversions {
     /** The value rendered into a holder, for a target that {@link #fromHolderDirectly} accepts. */
     static java.lang.Object fromHolder(org.orvane.net.Object holder, Target t, Class<?> type) {
         String netType = Natives.holderType(holder);
+        // A fresh holder stays empty only when the method is void.
+        if (netType == null) netType = "System.Void";
         Net n = accepted(netType, t, type);
         return fromText(n, t, Natives.holderValue(holder));
     }

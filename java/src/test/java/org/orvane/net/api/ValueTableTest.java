@@ -244,6 +244,13 @@ class ValueTableTest {
     }
 
     @Test
+    void aVoidMethodHasNoValueToConvert() {
+        ClassCastException e = assertThrows(ClassCastException.class, () -> values().call(int.class, "Nothing"));
+        assertTrue(e.getMessage().contains("System.Void"), e.getMessage());
+        assertNull(values().call(String.class, "Nothing"));
+    }
+
+    @Test
     void anObjectWithoutAJavaValueIsRefusedAsObjectButStaysUsableHeld() {
         try (NetObject account = ApiFixture.assembly().newInstance("Api.Account")) {
             ClassCastException e = assertThrows(ClassCastException.class, () -> account.as(Object.class));
