@@ -9,4 +9,5 @@ echo
 echo "== demo =="
 java -cp "$build/dist/bexil-2.0.jar:$build/demo" Demo "$build/demo/Calculator.dll"
 echo
-echo "built: $build/dist/libbexil-mono-2.0.so and $build/dist/bexil-2.0.jar"
+echo "built: $build/dist/libbexil-mono-2.0.so, $build/dist/bexil-2.0.jar and its javadoc, $build/dist/javadoc/"
+echo "for Maven: mvn -o install (after this build) installs org.orvane:bexil:2.0 into the local repository"

@@ -10,6 +10,9 @@ PACKAGES=(
   mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs
   junit5
   googletest libgtest-dev
+  # Maven and the plugins pom.xml pins, for offline builds from Debian's repository
+  maven libmaven-clean-plugin-java libmaven-resources-plugin-java libmaven-compiler-plugin-java
+  libmaven-jar-plugin-java libmaven-source-plugin-java libmaven-install-plugin-java libmaven-enforcer-plugin-java
 )
 
 missing=()

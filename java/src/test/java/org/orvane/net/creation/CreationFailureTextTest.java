@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.nio.charset.StandardCharsets;
 import java.util.Base64;
 import java.util.HashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
@@ -26,7 +27,8 @@ class CreationFailureTextTest {
 
     @BeforeAll
     static void run() {
-        FreshJvm.Result r = FreshJvm.run(FailureTextMain.class);
+        // The JVM's own notes (-Xcheck:jni reports the fault handlers Mono installs) go to standard error.
+        FreshJvm.Result r = FreshJvm.run(List.of("-XX:+DisplayVMOutputToStderr"), FailureTextMain.class);
         assertEquals(0, r.exitCode, r::toString);
         stdout = r.stdout;
         assertTrue(stdout.endsWith("<<done>>\n"), r::toString);

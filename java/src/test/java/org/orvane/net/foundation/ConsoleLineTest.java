@@ -3,6 +3,7 @@ package org.orvane.net.foundation;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.orvane.net.testing.FreshJvm;
 
@@ -10,7 +11,8 @@ import org.orvane.net.testing.FreshJvm;
 class ConsoleLineTest {
     @Test
     void guardedFailureWritesTheFullTextOnceAndComposesTheMessageFromIt() {
-        FreshJvm.Result r = FreshJvm.run(ConsoleLineMain.class);
+        // The JVM's own notes (-Xcheck:jni reports the fault handlers Mono installs) go to standard error.
+        FreshJvm.Result r = FreshJvm.run(List.of("-XX:+DisplayVMOutputToStderr"), ConsoleLineMain.class);
         assertEquals(0, r.exitCode, r::toString);
         String out = r.stdout;
         String guarded = between(out, "<<guarded>>\n", "<<message>>");

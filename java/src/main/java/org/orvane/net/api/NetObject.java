@@ -1,0 +1,428 @@
+package org.orvane.net.api;
+
+import java.lang.ref.Cleaner;
+import java.util.Objects;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.concurrent.atomic.AtomicLong;
+import org.orvane.net.api.Conversions.Target;
+
+/**
+ * A .NET object held by the bridge: call its methods, read and write its
+ * properties, or convert it to a Java value.
+ *
+ * <p><b>Ownership.</b> A {@code NetObject} owns one handle, which keeps the
+ * .NET object alive. {@link #close()} releases it; use try-with-resources:
+ * <pre>{@code
+ * try (NetObject sb = core.type("System.Text.StringBuilder").newInstance("Hello")) {
+ *     sb.call(void.class, "Append", ", .NET");
+ *     String text = sb.call(String.class, "ToString");
+ * }
+ * }</pre>
+ * A {@code NetObject} that becomes unreachable without being closed is
+ * released by a {@link java.lang.ref.Cleaner} some time after the garbage
+ * collector notices, so a forgotten object does not leak for the life of the
+ * JVM; {@link #liveCount()} tells how many are held. Closing twice does
+ * nothing. Any use of a closed object, as the target or as an argument, is an
+ * {@link IllegalStateException}, raised without a native call.
+ *
+ * <p><b>Arguments</b> are plain Java values; the API tags each with its Java
+ * type for the natives:
+ * <table>
+ * <caption>Java arguments and the .NET values they become</caption>
+ * <tr><th>Java</th><th>.NET</th></tr>
+ * <tr><td>{@code String}</td><td>{@code System.String}, every character as it is</td></tr>
+ * <tr><td>{@code int}, {@code Integer}</td><td>{@code System.Int32}</td></tr>
+ * <tr><td>{@code long}, {@code Long}</td><td>{@code System.Int64}</td></tr>
+ * <tr><td>{@code short}, {@code Short}</td><td>{@code System.Int16}</td></tr>
+ * <tr><td>{@code byte}, {@code Byte}</td><td>{@code System.Byte}, by its bits: {@code (byte) -1} is 255</td></tr>
+ * <tr><td>{@code char}, {@code Character}</td><td>{@code System.Char}</td></tr>
+ * <tr><td>{@code boolean}, {@code Boolean}</td><td>{@code System.Boolean}</td></tr>
+ * <tr><td>{@code double}, {@code Double}</td><td>{@code System.Double}, bit for bit (negative zero, NaN)</td></tr>
+ * <tr><td>{@code float}, {@code Float}</td><td>{@code System.Single}, bit for bit</td></tr>
+ * <tr><td>{@link java.math.BigDecimal}</td><td>{@code System.Decimal} with the same scale; a value
+ *     that does not fit exactly (more than 96 bits of digits or 28 decimal places) is an
+ *     {@link IllegalArgumentException}</td></tr>
+ * <tr><td>{@link java.util.Date}</td><td>{@code System.DateTime} of Kind Local for the same instant,
+ *     to the millisecond; years 1 to 9999</td></tr>
+ * <tr><td>{@code NetObject}</td><td>the object it holds</td></tr>
+ * <tr><td>{@code null}</td><td>{@code null}, for constructors and property writes; a method call
+ *     refuses it with an {@link IllegalArgumentException}, because the bridge chooses the method by the
+ *     run-time types of the arguments and a null has none</td></tr>
+ * </table>
+ * Any other Java type is an {@link IllegalArgumentException} that names it,
+ * raised before any native call. Among overloads, .NET's reflection picks
+ * the one that fits the arguments' .NET types ({@code Type.GetMethod} with
+ * those types, close to what C# would choose); when none fits, the only
+ * method of that name is taken, if there is one.
+ *
+ * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
+ * {@code NetObject} that the caller closes) or converted to the Java type the
+ * caller names ({@link #call(Class, String, Object...)}). A conversion is
+ * made only when it is exact; any other pairing is a
+ * {@link ClassCastException} that names both types.
+ * <table>
+ * <caption>Java result types and the .NET types they accept</caption>
+ * <tr><th>Java</th><th>.NET</th></tr>
+ * <tr><td>{@code String}</td><td>{@code System.String}</td></tr>
+ * <tr><td>{@code char}, {@code Character}</td><td>{@code Char}</td></tr>
+ * <tr><td>{@code boolean}, {@code Boolean}</td><td>{@code Boolean}</td></tr>
+ * <tr><td>{@code byte}, {@code Byte}</td><td>{@code SByte}, {@code Byte} (by its bits: 255 is {@code -1})</td></tr>
+ * <tr><td>{@code short}, {@code Short}</td><td>{@code SByte}, {@code Byte}, {@code Int16}</td></tr>
+ * <tr><td>{@code int}, {@code Integer}</td><td>the above whole numbers, {@code UInt16}, {@code Int32}</td></tr>
+ * <tr><td>{@code long}, {@code Long}</td><td>the above, {@code UInt32}, {@code Int64}</td></tr>
+ * <tr><td>{@code float}, {@code Float}</td><td>{@code SByte}, {@code Byte}, {@code Int16}, {@code UInt16},
+ *     {@code Single}</td></tr>
+ * <tr><td>{@code double}, {@code Double}</td><td>whole numbers up to 32 bits, {@code Single},
+ *     {@code Double}</td></tr>
+ * <tr><td>{@link java.math.BigDecimal}</td><td>every whole number type, {@code Decimal} (scale kept)</td></tr>
+ * <tr><td>{@link java.util.Date}</td><td>{@code DateTime} (Kind Unspecified counts as local),
+ *     {@code DateTimeOffset}; below a millisecond is dropped</td></tr>
+ * <tr><td>{@code Object}</td><td>any of the above, as its natural Java type: {@code Int32} as
+ *     {@code Integer}, {@code UInt16} as {@code Integer}, {@code UInt32} as {@code Long}, {@code UInt64} and
+ *     {@code Decimal} as {@code BigDecimal}, {@code Single} as {@code Float}, {@code Byte} and {@code SByte} as
+ *     {@code Byte}, and so on</td></tr>
+ * <tr><td>{@code NetObject}</td><td>anything: the result stays held</td></tr>
+ * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is released unread and {@code null}
+ *     returned</td></tr>
+ * </table>
+ * A .NET {@code null} converts to Java {@code null} for every reference type.
+ * Primitive types differ in cost and in what they accept: {@code int.class},
+ * {@code long.class}, {@code short.class}, {@code byte.class},
+ * {@code char.class} and {@code boolean.class} are read from the call's
+ * rendered text in one round trip and need a result that is not null (a null
+ * fails with the bridge's {@link org.orvane.net.NetException}); the wrapper
+ * types and all others hold the result, look at it and release it, a few
+ * native calls more.
+ *
+ * <p><b>Culture.</b> .NET parses the natives' argument texts, and writes
+ * result texts, under the calling thread's current culture. The API never
+ * sends or reads a culture-dependent text: doubles, floats, decimals and
+ * dates travel as whole numbers (bits, digits, ticks) and are built or taken
+ * apart on the .NET side; whole numbers travel as ASCII digits with a
+ * hyphen-minus, which .NET reads in every culture. So values arrive exactly
+ * whatever the thread's culture is, and nothing global is changed. Culture
+ * still matters for what .NET code itself does with text, for example
+ * {@code Double.ToString()} called as a method.
+ *
+ * <p><b>Errors.</b> A failure on the .NET side (no such method, an exception
+ * thrown by the called code, a failed load) is an
+ * {@link org.orvane.net.NetException} with the .NET type and message, as the
+ * natives report it; the natives also print such failures, with their .NET
+ * stack trace, on standard output.
+ *
+ * <p><b>Threads.</b> A {@code NetObject} may be used from several threads at
+ * once; calls run concurrently, and are as safe as the .NET object's own
+ * members are. {@link #close()} may be called from any thread at any time:
+ * calls already running finish with the object, the handle is released when
+ * the last of them returns, and later calls fail with
+ * {@link IllegalStateException}. Every JVM thread can call; the natives attach
+ * it to .NET on its first call.
+ *
+ * <p>Two {@code NetObject}s are equal only if they are the same Java object,
+ * even when they hold the same .NET object; call .NET's {@code Equals} to
+ * compare the .NET objects.
+ */
+public class NetObject implements AutoCloseable {
+    private static final AtomicLong LIVE = new AtomicLong();
+    private static final Cleaner CLEANER = Cleaner.create(task -> {
+        Thread t = new Thread(task, "bexil-cleaner");
+        t.setDaemon(true);
+        return t;
+    });
+
+    /** In state: set once closed. */
+    private static final int CLOSED = 1;
+    /** In state: one call in progress. */
+    private static final int USER = 2;
+
+    private final org.orvane.net.Object wrapper;
+    private final Cleaner.Cleanable cleanable;
+    /** The calls in progress times USER, plus CLOSED once closed. */
+    private final AtomicInteger state = new AtomicInteger();
+    private volatile Boolean holdsNull;
+
+    /** Takes ownership of a handle that a native just returned. */
+    NetObject(long handle) {
+        wrapper = new org.orvane.net.Object(handle);
+        LIVE.incrementAndGet();
+        cleanable = CLEANER.register(this, new Release(handle));
+    }
+
+    /**
+     * The number of handles that {@code NetObject}s (assemblies included)
+     * hold at this moment in this JVM: those made and not yet released by
+     * {@link #close()} or by the cleaner.
+     *
+     * @return the number of live handles
+     */
+    public static long liveCount() {
+        return LIVE.get();
+    }
+
+    /**
+     * Calls an instance method and holds its result.
+     *
+     * @param method the method's name
+     * @param args the arguments, as in the table above
+     * @return the result, held; it may hold a .NET null (see {@link #isNull()}), and for a void method it
+     *     holds null
+     * @throws IllegalArgumentException if an argument's Java type is not supported, or an argument is null
+     * @throws IllegalStateException if this object or a held argument is closed
+     * @throws org.orvane.net.NetException if .NET fails, for example when no method fits
+     */
+    public NetObject call(String method, java.lang.Object... args) {
+        Objects.requireNonNull(method, "method");
+        org.orvane.net.Object self = enter();
+        try (Arguments a = Arguments.forMethod(args)) {
+            return new NetObject(self.invokeNative(method, a.values, a.types));
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Calls an instance method and converts its result.
+     *
+     * @param <T> the Java type of the result
+     * @param type the Java type to convert the result to, as in the table above; {@code void.class}
+     *     discards it
+     * @param method the method's name
+     * @param args the arguments, as in the table above
+     * @return the converted result
+     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
+     *     argument is null
+     * @throws ClassCastException if the result's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
+     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws IllegalStateException if this object or a held argument is closed
+     * @throws org.orvane.net.NetException if .NET fails
+     */
+    public <T> T call(Class<T> type, String method, java.lang.Object... args) {
+        Target t = Conversions.target(type);
+        Objects.requireNonNull(method, "method");
+        org.orvane.net.Object self = enter();
+        try (Arguments a = Arguments.forMethod(args)) {
+            return Results.typed(type, t, a.values, a.types, (v, ty) -> self.invokeNative(method, v, ty),
+                    (v, ty, holder) -> self.invokeGenericNative(method, v, ty, holder));
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Reads a property and holds its value.
+     *
+     * @param property the property's name
+     * @return the value, held; it may hold a .NET null
+     * @throws IllegalStateException if this object is closed
+     * @throws org.orvane.net.NetException if .NET fails, for example for an indexed or missing property
+     */
+    public NetObject get(String property) {
+        Objects.requireNonNull(property, "property");
+        org.orvane.net.Object self = enter();
+        try {
+            return new NetObject(self.accessNativeProperty(property, ""));
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Reads a property and converts its value.
+     *
+     * @param <T> the Java type of the value
+     * @param type the Java type to convert the value to, as in the table above
+     * @param property the property's name
+     * @return the converted value
+     * @throws IllegalArgumentException if {@code type} is not supported
+     * @throws ClassCastException if the value's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the value is a .NET null and {@code type} is {@code double} or
+     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws IllegalStateException if this object is closed
+     * @throws org.orvane.net.NetException if .NET fails
+     */
+    public <T> T get(Class<T> type, String property) {
+        Target t = Conversions.target(type);
+        Objects.requireNonNull(property, "property");
+        org.orvane.net.Object self = enter();
+        try {
+            return Results.typed(type, t, Natives.NO_VALUES, Natives.NO_TYPES,
+                    (v, ty) -> self.accessNativeProperty(property, ""),
+                    (v, ty, holder) -> self.accessGenericNativeProperty(property, holder));
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Writes a property.
+     *
+     * @param property the property's name
+     * @param value the new value, as in the table above; {@code null} writes a .NET null
+     * @throws IllegalArgumentException if the value's Java type is not supported
+     * @throws IllegalStateException if this object or a held value is closed
+     * @throws org.orvane.net.NetException if .NET fails, for example when the value does not fit the property
+     */
+    public void set(String property, java.lang.Object value) {
+        Objects.requireNonNull(property, "property");
+        org.orvane.net.Object self = enter();
+        try (Arguments a = Arguments.allowingNull(value)) {
+            self.mutateNativeProperty(property, a.values[0], a.types[0]);
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Converts the held object to a Java value; this object stays held.
+     *
+     * @param <T> the Java type of the value
+     * @param type the Java type, as in the table above; {@code NetObject.class} answers this object
+     * @return the converted value, or {@code null} for a .NET null
+     * @throws IllegalArgumentException if {@code type} is not supported, or is void
+     * @throws ClassCastException if the object's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the object is a .NET null and {@code type} is primitive
+     * @throws IllegalStateException if this object is closed
+     */
+    public <T> T as(Class<T> type) {
+        Target t = Conversions.target(type);
+        if (t == Target.VOID) throw new IllegalArgumentException("void is not a value to convert to");
+        if (t == Target.HELD) {
+            checkOpen();
+            return Results.cast(this);
+        }
+        org.orvane.net.Object self = enter();
+        try {
+            return Results.cast(Conversions.fromHandle(self.plongObj, t, type));
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Whether the held object is a .NET null, as a method or property may
+     * answer. A handle's object never changes, so the answer is asked of .NET
+     * once.
+     *
+     * @return true for a .NET null
+     * @throws IllegalStateException if this object is closed
+     */
+    public boolean isNull() {
+        Boolean known = holdsNull;
+        if (known != null) {
+            checkOpen();
+            return known;
+        }
+        org.orvane.net.Object self = enter();
+        try {
+            boolean answer = Conversions.isNull(self.plongObj);
+            holdsNull = answer;
+            return answer;
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * The name of the held object's run-time .NET type, as .NET's
+     * {@code Type.ToString()} writes it: the full name, with any generic
+     * arguments in brackets, for example
+     * {@code "System.Collections.Generic.List`1[System.Int32]"}.
+     *
+     * @return the type's name, or {@code null} for a .NET null
+     * @throws IllegalStateException if this object is closed
+     */
+    public String typeName() {
+        org.orvane.net.Object self = enter();
+        try {
+            return Conversions.typeName(self.plongObj);
+        } finally {
+            exit();
+        }
+    }
+
+    /**
+     * Whether {@link #close()} has been called.
+     *
+     * @return true once closed
+     */
+    public boolean isClosed() {
+        return (state.get() & CLOSED) != 0;
+    }
+
+    /**
+     * Releases the handle; the .NET object may then be collected. Calls
+     * still running on other threads finish first. Closing again does
+     * nothing.
+     */
+    @Override
+    public final void close() {
+        for (;;) {
+            int s = state.get();
+            if ((s & CLOSED) != 0) return;
+            if (state.compareAndSet(s, s | CLOSED)) {
+                if (s == 0) cleanable.clean();
+                return;
+            }
+        }
+    }
+
+    /**
+     * A short description for logs, made without any native call.
+     *
+     * @return the class name and the handle, or that it is closed
+     */
+    @Override
+    public String toString() {
+        return getClass().getSimpleName() + (isClosed() ? "[closed]" : "[handle 0x" + Long.toHexString(handle()) + "]");
+    }
+
+    /** The handle, for tests and for the API's own use. */
+    final long handle() {
+        return wrapper.plongObj;
+    }
+
+    /** Fails unless open. */
+    final void checkOpen() {
+        if (isClosed()) throw closedError();
+    }
+
+    /**
+     * Starts a use of the handle: the wrapper to pass to a native, valid
+     * until the matching {@link #exit()}.
+     */
+    final org.orvane.net.Object enter() {
+        for (;;) {
+            int s = state.get();
+            if ((s & CLOSED) != 0) throw closedError();
+            if (state.compareAndSet(s, s + USER)) return wrapper;
+        }
+    }
+
+    /** Ends a use; the last use after {@link #close()} releases the handle. */
+    final void exit() {
+        if (state.addAndGet(-USER) == CLOSED) cleanable.clean();
+    }
+
+    private IllegalStateException closedError() {
+        return new IllegalStateException(getClass().getSimpleName() + " is closed");
+    }
+
+    /** Releases a handle once, on close or when the cleaner finds its owner unreachable. */
+    private static final class Release implements Runnable {
+        private final long handle;
+
+        Release(long handle) {
+            this.handle = handle;
+        }
+
+        @Override
+        public void run() {
+            try {
+                Natives.release(handle);
+            } finally {
+                LIVE.decrementAndGet();
+            }
+        }
+    }
+}

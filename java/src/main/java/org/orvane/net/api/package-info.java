@@ -1,0 +1,36 @@
+/**
+ * The Java API of the bridge: load .NET assemblies, create objects, call
+ * methods and use properties with plain Java values.
+ *
+ * <pre>{@code
+ * import org.orvane.net.api.*;
+ *
+ * try (NetAssembly core = NetAssembly.coreLibrary();
+ *      NetAssembly lib = NetAssembly.loadFile(Path.of("Calculator.dll"));
+ *      NetObject calculator = lib.newInstance("Demo.Calculator")) {
+ *     int sum = calculator.call(int.class, "Add", 2, 40);               // 42
+ *     String hello = calculator.call(String.class, "Greet", "Java");
+ *     double root = core.type("System.Math").call(double.class, "Sqrt", 2.0);
+ * }
+ * }</pre>
+ *
+ * <ul>
+ * <li>{@link org.orvane.net.api.NetAssembly} loads an assembly by path or by
+ *     display name and names its types.</li>
+ * <li>{@link org.orvane.net.api.NetType} creates objects of a type and calls its
+ *     static members.</li>
+ * <li>{@link org.orvane.net.api.NetObject} is a held .NET object: its methods,
+ *     properties and conversion to Java values. It lists which Java values
+ *     become which .NET values, and back.</li>
+ * </ul>
+ *
+ * <p>Held objects are {@link java.lang.AutoCloseable}; a
+ * {@link java.lang.ref.Cleaner} releases those that are forgotten. .NET
+ * failures arrive as {@link org.orvane.net.NetException}. Everything here may
+ * be used from several threads.
+ *
+ * <p>These classes are built on the native methods of
+ * {@link org.orvane.net.Object}, which stay available for code that wants
+ * the raw handles.
+ */
+package org.orvane.net.api;

@@ -1,0 +1,111 @@
+package org.orvane.net.api;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.orvane.net.api.ApiFixture.assembly;
+import static org.orvane.net.api.ApiFixture.touches;
+
+import java.math.BigDecimal;
+import java.math.BigInteger;
+import java.time.Instant;
+import java.util.ArrayList;
+import java.util.Date;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** What the API refuses itself, before .NET is reached: Api.Counter.Touch must never run. */
+class ArgumentCheckTest {
+    private static NetType counter() {
+        return assembly().type("Api.Counter");
+    }
+
+    static Stream<Arguments> unsupportedArguments() {
+        return Stream.of(
+                Arguments.of(new ArrayList<String>(), "java.util.ArrayList"),
+                Arguments.of(new Object(), "java.lang.Object"),
+                Arguments.of(new int[] {1}, "[I"),
+                Arguments.of(Instant.EPOCH, "java.time.Instant"),
+                Arguments.of(BigInteger.ONE, "java.math.BigInteger"),
+                Arguments.of(new StringBuilder("text"), "java.lang.StringBuilder"));
+    }
+
+    /** Refused alone and after an argument that would need a native call to make. */
+    @ParameterizedTest(name = "{1}")
+    @MethodSource("unsupportedArguments")
+    void anUnsupportedArgumentIsRefusedNamingItsType(Object argument, String typeName) {
+        int before = touches();
+        for (Object[] args : List.of(new Object[] {argument}, new Object[] {2.5, new BigDecimal("1.5"), argument})) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> counter().call(int.class, "Touch", args));
+            assertTrue(e.getMessage().contains(typeName), e.getMessage());
+        }
+        try (NetObject account = assembly().newInstance("Api.Account")) {
+            assertThrows(IllegalArgumentException.class, () -> account.set("Owner", argument));
+            assertThrows(IllegalArgumentException.class, () -> assembly().newInstance("Api.Account", argument, 1));
+        }
+        assertEquals(before, touches());
+    }
+
+    static Stream<Arguments> valuesOutOfNetRange() {
+        return Stream.of(
+                Arguments.of(new BigDecimal("1E-29")),
+                Arguments.of(new BigDecimal("79228162514264337593543950336")),
+                Arguments.of(new BigDecimal(BigInteger.ONE.shiftLeft(96).negate())),
+                Arguments.of(new BigDecimal("0.12345678901234567890123456789")),
+                Arguments.of(new Date(Long.MAX_VALUE)),
+                Arguments.of(Date.from(Instant.parse("0000-12-31T23:59:59.999Z"))),
+                Arguments.of(Date.from(Instant.parse("+10000-01-01T00:00:00Z"))));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("valuesOutOfNetRange")
+    void aValueThatNetCannotHoldExactlyIsRefused(Object value) {
+        int before = touches();
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> counter().call(int.class, "Touch", value));
+        assertTrue(e.getMessage().startsWith("argument 0"), e.getMessage());
+        assertEquals(before, touches());
+    }
+
+    @Test
+    void aNullMethodArgumentIsRefusedButConstructorsAndPropertiesTakeIt() {
+        int before = touches();
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> counter().call(int.class, "Touch", (Object) null));
+        assertTrue(e.getMessage().contains("null"), e.getMessage());
+        assertThrows(IllegalArgumentException.class, () -> assembly().type("Api.Account").set("Bank", null));
+        assertEquals(before, touches());
+        try (NetObject account = assembly().newInstance("Api.Account", null, BigDecimal.ONE)) {
+            account.set("Owner", null);
+        }
+    }
+
+    @Test
+    void anUnsupportedResultTypeIsRefusedBeforeTheCall() {
+        int before = touches();
+        for (Class<?> type : List.of(List.class, int[].class, BigInteger.class, NetAssembly.class, Instant.class)) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                    () -> counter().call(type, "Touch", 1));
+            assertTrue(e.getMessage().contains(type.getName()), e.getMessage());
+        }
+        try (NetObject account = assembly().newInstance("Api.Account")) {
+            assertThrows(IllegalArgumentException.class, () -> account.get(List.class, "Owner"));
+            assertThrows(IllegalArgumentException.class, () -> account.as(void.class));
+        }
+        assertEquals(before, touches());
+    }
+
+    @Test
+    void missingNamesAndArgumentArraysAreNullPointerExceptions() {
+        assertThrows(NullPointerException.class, () -> counter().call(int.class, null, 1));
+        assertThrows(NullPointerException.class, () -> counter().call(int.class, "Touch", (Object[]) null));
+        assertThrows(NullPointerException.class, () -> counter().call((Class<?>) null, "Touch", 1));
+        assertThrows(NullPointerException.class, () -> assembly().type(null));
+        assertThrows(NullPointerException.class, () -> NetAssembly.loadFile(null));
+    }
+}

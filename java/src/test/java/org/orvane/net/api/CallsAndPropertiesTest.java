@@ -1,0 +1,173 @@
+package org.orvane.net.api;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.orvane.net.api.ApiFixture.assembly;
+import static org.orvane.net.api.ApiFixture.core;
+
+import java.math.BigDecimal;
+import java.time.Instant;
+import java.util.Date;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.orvane.net.NetException;
+import org.orvane.net.testing.Bridge;
+
+/** Instance and static methods, constructors and properties, through the API. */
+class CallsAndPropertiesTest {
+    private static NetObject overloads;
+    private static NetObject account;
+
+    @BeforeAll
+    static void create() {
+        overloads = assembly().newInstance("Api.Overloads");
+        account = assembly().newInstance("Api.Account");
+    }
+
+    @AfterAll
+    static void close() {
+        overloads.close();
+        account.close();
+    }
+
+    static Stream<Arguments> overloadChoices() {
+        return Stream.of(
+                Arguments.of(42, "Int32"),
+                Arguments.of(42L, "Int64"),
+                Arguments.of((short) 42, "Int16"),
+                Arguments.of((byte) 42, "Byte"),
+                Arguments.of('*', "Char"),
+                Arguments.of(true, "Boolean"),
+                Arguments.of(4.2, "Double"),
+                Arguments.of(4.2f, "Single"),
+                Arguments.of(new BigDecimal("4.2"), "Decimal"),
+                Arguments.of(new Date(0), "DateTime"),
+                Arguments.of("42", "String"));
+    }
+
+    /** Each Java type reaches the overload of its own .NET type, as in C#. */
+    @ParameterizedTest(name = "{1}")
+    @MethodSource("overloadChoices")
+    void eachJavaTypeChoosesItsOwnOverload(Object argument, String overload) {
+        assertEquals(overload, overloads.call(String.class, "Pick", argument));
+    }
+
+    @Test
+    void heldObjectsAreArgumentsAndWideningReachesWiderParameters() {
+        assertEquals("Account", overloads.call(String.class, "Pick", account));
+        assertEquals(1.5, overloads.call(double.class, "Half", 3));
+        assertEquals(7L, overloads.call(long.class, "Widen", 7));
+    }
+
+    @Test
+    void constructorsTakeArgumentsAndNull() {
+        NetType type = assembly().type("Api.Account");
+        int before = type.get(int.class, "Created");
+        try (NetObject ann = type.newInstance("Ann", new BigDecimal("10.50"));
+                NetObject nobody = assembly().newInstance("Api.Account", null, new BigDecimal("0"))) {
+            assertEquals("Ann", ann.get(String.class, "Owner"));
+            assertEquals(new BigDecimal("10.50"), ann.get(BigDecimal.class, "Balance"));
+            assertEquals(new BigDecimal("12.75"), ann.call(BigDecimal.class, "Deposit", new BigDecimal("2.25")));
+            assertEquals("Account of Ann", ann.call(String.class, "ToString"));
+            assertNull(nobody.get(String.class, "Owner"));
+        }
+        assertEquals(before + 2, (int) type.get(int.class, "Created"));
+    }
+
+    @Test
+    void propertiesAreWrittenAndReadInEveryForm() {
+        Date opened = Date.from(Instant.parse("2024-02-29T12:34:56.789Z"));
+        account.set("Owner", "Bo");
+        account.set("Count", 7);
+        account.set("Rate", 0.1 + 0.2);
+        account.set("Balance", new BigDecimal("-3.10"));
+        account.set("Opened", opened);
+        assertEquals("Bo", account.get(String.class, "Owner"));
+        assertEquals(7, (int) account.get(int.class, "Count"));
+        assertEquals(7, account.get(Integer.class, "Count"));
+        assertEquals(0.1 + 0.2, account.get(double.class, "Rate"));
+        assertEquals(new BigDecimal("-3.10"), account.get(BigDecimal.class, "Balance"));
+        assertEquals(opened, account.get(Date.class, "Opened"));
+        try (NetObject owner = account.get("Owner")) {
+            assertEquals("Bo", owner.as(String.class));
+            assertEquals(2, (int) owner.get(int.class, "Length"));
+        }
+        account.set("Owner", null);
+        assertNull(account.get(String.class, "Owner"));
+    }
+
+    @Test
+    void aHeldObjectIsWrittenAsAPropertyAndReadBackHeld() {
+        try (NetObject partner = assembly().newInstance("Api.Account", "Cy", BigDecimal.ONE)) {
+            account.set("Partner", partner);
+            try (NetObject back = account.get("Partner")) {
+                assertEquals("Cy", back.get(String.class, "Owner"));
+                assertEquals("Api.Account", back.typeName());
+            }
+            account.set("Partner", null);
+            try (NetObject none = account.get("Partner")) {
+                assertTrue(none.isNull());
+            }
+        }
+    }
+
+    @Test
+    void staticMethodsAndPropertiesOfTheBaseLibraryAndOfALoadedAssembly() {
+        NetType math = core().type("System.Math");
+        assertEquals(7, (int) math.call(int.class, "Max", 3, 7));
+        assertEquals(Math.sqrt(2), math.call(double.class, "Sqrt", 2.0));
+        assertEquals(Long.MIN_VALUE, (long) math.call(long.class, "Min", Long.MIN_VALUE, 0L));
+        Date before = new Date();
+        Date now = core().type("System.DateTime").get(Date.class, "UtcNow");
+        assertTrue(Math.abs(now.getTime() - before.getTime()) < 60_000, now::toString);
+        assertEquals("a-b", core().type("System.String").call(String.class, "Concat", "a", "-", "b"));
+
+        NetType account = assembly().type("Api.Account");
+        String previous = account.get(String.class, "Bank");
+        try {
+            account.set("Bank", "Second");
+            assertEquals("Second", account.get(String.class, "Bank"));
+        } finally {
+            account.set("Bank", previous);
+        }
+    }
+
+    @Test
+    void resultsStayHeldUntilClosedAndVoidDiscardsThem() {
+        NetType string = core().type("System.String");
+        long live = NetObject.liveCount();
+        try (NetObject text = string.call("Concat", "ab", "cd")) {
+            assertEquals(live + 1, NetObject.liveCount());
+            assertEquals("abcd", text.as(String.class));
+            assertEquals("System.String", text.typeName());
+        }
+        assertNull(overloads.call(void.class, "Pick", 1));
+        assertNull(ApiFixture.values().call(Void.class, "Nothing"));
+        try (NetObject nothing = ApiFixture.values().call("Nothing")) {
+            assertTrue(nothing.isNull());
+        }
+        assertEquals(live, NetObject.liveCount());
+    }
+
+    @Test
+    void netFailuresStayNetExceptions() {
+        NetException thrown = assertThrows(NetException.class, () -> ApiFixture.values().call("Fail", "boom"));
+        assertEquals("System.InvalidOperationException", thrown.getNetType());
+        assertTrue(thrown.getMessage().contains("System.ApplicationException: boom"), thrown.getMessage());
+        NetException missing = assertThrows(NetException.class, () -> account.call(int.class, "NoSuchMethod"));
+        assertTrue(missing.getMessage().startsWith("Failure during call: NoSuchMethod"), missing.getMessage());
+        NetException indexed = assertThrows(NetException.class, () -> account.get(String.class, "Item"));
+        assertTrue(indexed.getMessage().startsWith("Failure retrieving property: Item"), indexed.getMessage());
+        assertThrows(NetException.class, () -> account.set("Count", "not a number"));
+        assertThrows(NetException.class, () -> assembly().newInstance("Api.NoSuchClass"));
+        assertThrows(NetException.class, () -> NetAssembly.load("No.Such.Assembly"));
+        assertThrows(NetException.class, () -> NetAssembly.loadFile(Bridge.fixtureDir().resolve("Missing.dll")));
+    }
+}
