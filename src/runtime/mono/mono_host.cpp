@@ -61,7 +61,7 @@ void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
 // runtime, so it runs GC-unsafe for its whole length.
 O resolveWork(O args, O* error);
 
-O resolveIcall(O /*sender*/, O args, O* error) {
+BEXIL_STACK_COPIED O resolveIcall(O /*sender*/, O args, O* error) {
     void* stackdata;
     void* cookie = mono_threads_enter_gc_unsafe_region(&stackdata);
     O found = resolveWork(args, error);

@@ -31,7 +31,7 @@ thread_local ThreadState THREAD;
 // Attaches the calling thread and leaves it running: first out of the
 // GC-safe state the start-up left it in, then attached, then its stack given
 // back to the JVM, then coop-aware.
-void attach(ThreadState& t) {
+BEXIL_STACK_COPIED void attach(ThreadState& t) {
     LowStack before = t.startedMono ? t.lowStack : probeLowStack();
     void* stackdata;
     if (t.startedMono) mono_threads_exit_gc_safe_region_unbalanced(mono_thread_info_current_unchecked(), &stackdata);
@@ -52,7 +52,7 @@ void noteStartingThread(const LowStack& lowStack) {
 
 // Runs at the exit of an attached thread, which is GC-safe then; the key is
 // made before Mono starts, so this runs before Mono's own clean-up.
-void detachExitingThread(void* thread) {
+BEXIL_STACK_COPIED void detachExitingThread(void* thread) {
     if (!thread) return;
     void* stackdata;
     mono_threads_exit_gc_safe_region_unbalanced(mono_thread_info_current_unchecked(), &stackdata);
@@ -63,7 +63,7 @@ void detachExitingThread(void* thread) {
 
 using namespace mono;
 
-CallScope::CallScope() {
+BEXIL_STACK_COPIED CallScope::CallScope() {
     ThreadState& t = THREAD;
     if (t.depth++ > 0) return;
     if (!t.attached) {
@@ -80,20 +80,20 @@ CallScope::CallScope() {
     mono_threads_exit_gc_safe_region_unbalanced(t.info, &stackdata);
 }
 
-CallScope::~CallScope() {
+BEXIL_STACK_COPIED CallScope::~CallScope() {
     ThreadState& t = THREAD;
     if (--t.depth > 0) return;
     void* stackdata;
     t.info = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
 }
 
-HostScope::HostScope() noexcept : cookie_(nullptr) {
+BEXIL_STACK_COPIED HostScope::HostScope() noexcept : cookie_(nullptr) {
     if (THREAD.depth == 0) return; // already GC-safe, or never attached
     void* stackdata;
     cookie_ = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
 }
 
-HostScope::~HostScope() {
+BEXIL_STACK_COPIED HostScope::~HostScope() {
     if (!cookie_) return;
     void* stackdata;
     mono_threads_exit_gc_safe_region_unbalanced(cookie_, &stackdata);

@@ -4,6 +4,11 @@
 // marks how far up the stack the collector scans while the thread is GC-safe.
 #pragma once
 
+// Entering the GC-safe state copies the stack from the caller's stackdata
+// down to Mono's own frame, redzones of an AddressSanitizer build included:
+// functions that make the transitions keep their frames uninstrumented.
+#define BEXIL_STACK_COPIED __attribute__((no_sanitize_address))
+
 extern "C" {
 
 // The thread's state: running managed code or the runtime (GC-unsafe), or

@@ -41,7 +41,7 @@ MonoProfiler PROFILER;
 // leaves the finalizers of its subclasses, and is reported once.
 thread_local uint32_t LAST_REPORTED = 0;
 
-void endHostForUnhandled(MonoObject* /*exception*/, void* /*data*/) {
+BEXIL_STACK_COPIED void endHostForUnhandled(MonoObject* /*exception*/, void* /*data*/) {
     // Shutdown hooks may call into .NET and start a collection, which must
     // not wait for this thread while it waits for the hooks: make it one
     // that the collector counts as stopped before it enters Java.
@@ -54,7 +54,7 @@ void endHostForUnhandled(MonoObject* /*exception*/, void* /*data*/) {
 
 // Behind UnhandledReporter.EndHost, for a stack overflow, which no policy
 // survives. Internal calls may run GC-safe: running first, whatever it was.
-void endHostIcall() {
+BEXIL_STACK_COPIED void endHostIcall() {
     void* stackdata;
     mono_threads_enter_gc_unsafe_region(&stackdata);
     endHostForUnhandled(nullptr, nullptr);
