@@ -57,7 +57,7 @@ void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
 // The internal call behind Bexil.Runtime.ResolveHook.Resolve: runs the
 // native resolve handler and hands any error back to managed code, which
 // rethrows it, so no exception crosses the managed frames.
-// Internal calls run GC-safe under hybrid suspend; this one uses the
+// Internal calls may run GC-safe (they do under hybrid suspend); this one uses the
 // runtime, so it runs GC-unsafe for its whole length.
 O resolveWork(O args, O* error);
 
@@ -96,27 +96,36 @@ O resolveWork(O args, O* error) {
 }
 
 // Mono reads its suspend model from MONO_THREADS_SUSPEND at start-up. The
-// bridge needs hybrid suspend, which is Mono 6.8's default: a user's other
-// value is replaced for the start only. Only an existing variable is
-// rewritten, in place, so the environment array is never reallocated under
-// another thread's getenv, and the user's value is back once Mono has read it.
+// bridge needs cooperative suspend: Mono then never signals a thread, and a
+// JVM thread outside a call, being GC-safe, counts as stopped. (Hybrid
+// suspend still signals every GC-safe thread, coop-aware or not, once any
+// .NET thread is blocked in a collection, and a JVM thread in HotSpot's own
+// fault handler never answers such a signal.) The user's own value, if any,
+// is replaced for the start only and put back once Mono has read it, so
+// child processes see what the user set. A variable replaced in place leaves
+// the environment array alone; one that was absent is added and removed,
+// before any thread of the runtime exists.
 class SuspendModel {
 public:
     SuspendModel() {
         const char* current = getenv(NAME);
-        if (current && std::strcmp(current, "hybrid") != 0) {
-            saved_ = current;
-            replaced_ = setenv(NAME, "hybrid", 1) == 0;
-        }
+        if (current && std::strcmp(current, TARGET) == 0) return;
+        hadValue_ = current != nullptr;
+        if (hadValue_) saved_ = current;
+        changed_ = setenv(NAME, TARGET, 1) == 0;
     }
     ~SuspendModel() {
-        if (replaced_) setenv(NAME, saved_.c_str(), 1);
+        if (!changed_) return;
+        if (hadValue_) setenv(NAME, saved_.c_str(), 1);
+        else unsetenv(NAME);
     }
 
 private:
     static constexpr const char* NAME = "MONO_THREADS_SUSPEND";
+    static constexpr const char* TARGET = "coop";
     std::string saved_;
-    bool replaced_ = false;
+    bool hadValue_ = false;
+    bool changed_ = false;
 };
 
 void start(const StartOptions& options) {
@@ -137,7 +146,7 @@ void start(const StartOptions& options) {
 
     MonoDomain* domain;
     {
-        SuspendModel hybrid;
+        SuspendModel cooperative;
         domain = mono_jit_init_version("bexil", "v4.0.30319");
     }
     if (!domain) startFailure("mono_jit_init_version failed");

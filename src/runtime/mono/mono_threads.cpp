@@ -1,11 +1,12 @@
-// The thread states of JVM threads in Mono's hybrid suspend.
+// The thread states of JVM threads in Mono's cooperative suspend.
 //
-// Every JVM thread that calls the bridge is attached to Mono once and made
-// coop-aware. Outside a call it stays GC-safe: Mono's stop-the-world then
-// counts it as stopped and never signals it, whatever Java or HotSpot code it
-// runs. Entering the outermost call takes it out of that state (waiting for
-// a collection under way to finish); leaving the call puts it back. Inside a
-// call a running thread is stopped only at a safepoint of managed code.
+// Every JVM thread that calls the bridge is attached to Mono once. Outside a
+// call it stays GC-safe: Mono's stop-the-world then counts it as stopped and
+// never signals it or waits for it, whatever Java or HotSpot code it runs.
+// Entering the outermost call takes it out of that state (waiting for a
+// collection under way to finish); leaving the call puts it back. Inside a
+// call a running thread is stopped only at a safepoint of managed code or at
+// its next transition.
 #include <mono/metadata/threads.h>
 
 #include <pthread.h>

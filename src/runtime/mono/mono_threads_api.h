@@ -25,8 +25,9 @@ void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackdata);
 // The calling thread's MonoThreadInfo, or null when it is not registered.
 void* mono_thread_info_current_unchecked(void);
 
-// Marks the calling thread as one that keeps to the GC-safe protocol, so
-// hybrid suspend never signals it while it is GC-safe.
+// Marks the calling thread as one that keeps to the GC-safe protocol (what
+// cooperative suspend assumes of every thread; hybrid suspend then stops
+// signalling it in its first phase).
 void mono_thread_set_coop_aware(void);
 
 } // extern "C"
