@@ -71,10 +71,11 @@ namespace Bexil.Runtime
         public static object[] DomainAssemblies() { return AppDomain.CurrentDomain.GetAssemblies(); }
 
         // Full paths of an assembly's files. The streams that GetFiles opens are closed at once.
-        // This assembly was loaded from memory and has no files.
+        // An assembly without files (dynamic, or loaded from memory like this one) has none
+        // to list: GetFiles would throw for it, or name a file that does not exist.
         public static string[] AssemblyFilePaths(Assembly a)
         {
-            if (a == typeof(Ops).Assembly) return new string[0];
+            if (a == typeof(Ops).Assembly || a.IsDynamic || string.IsNullOrEmpty(a.Location)) return new string[0];
             FileStream[] files = a.GetFiles();
             var names = new string[files.Length];
             for (int i = 0; i < files.Length; i++)
