@@ -30,10 +30,35 @@ jlong wrap(rt::Ref obj) {
     }
 }
 
+namespace {
+
+// A use of a record, given back when the scope ends; the last use frees the root.
+class Use {
+public:
+    Use(HandleArena& arena, InternObj* record) noexcept : arena_(arena), record_(record) {}
+    ~Use() {
+        uint32_t root = 0;
+        if (arena_.drop(record_, root)) rt::Ref::freeRoot(root);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    HandleArena& arena_;
+    InternObj* record_;
+};
+
+} // namespace
+
 rt::Ref resolveHandle(jlong handle) {
     if (handle == 0) return rt::nullRecordError();
-    InternObj* record = HandleArena::instance().find(handle);
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = arena.acquire(handle);
     if (!record) notLive(handle);
+    // The use keeps a concurrent deleteHelper from freeing the root while the
+    // call makes a Ref of its own; from then on the call holds the object
+    // through that Ref alone, so the use ends here.
+    Use use(arena, record);
     return rt::Ref::fromRoot(record->root.load(std::memory_order_relaxed));
 }
 
@@ -47,11 +72,16 @@ rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
 
 void releaseHandle(jlong handle) {
     if (handle == 0) return;
-    HandleArena& arena = HandleArena::instance();
-    InternObj* record = arena.find(handle);
     uint32_t root = 0;
-    if (!record || !arena.release(record, root)) notLive(handle);
-    rt::Ref::freeRoot(root);
+    switch (HandleArena::instance().release(handle, root)) {
+    case HandleArena::Released::NotLive:
+        notLive(handle);
+    case HandleArena::Released::Last:
+        rt::Ref::freeRoot(root);
+        return;
+    case HandleArena::Released::InUse:
+        return; // the call still using the record frees the root when it ends
+    }
 }
 
 } // namespace bexil::boundary

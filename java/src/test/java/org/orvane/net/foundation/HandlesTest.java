@@ -61,6 +61,25 @@ class HandlesTest {
         assertEquals("System.ObjectDisposedException", again.getNetType());
     }
 
+    @Test
+    void aReleasedNumberIsNotIssuedAgainForAMillionReleases() {
+        long stale = BRIDGE.nativeString("first owner");
+        BRIDGE.deleteHelper(stale);
+        for (int i = 0; i < (1 << 20); i++) {
+            long h = BRIDGE.nativeString("later");
+            if (h == stale) throw new AssertionError("number issued again after " + i + " later releases");
+            if (i % 65536 == 0) {
+                // Neither a use nor a second release through the stale number reaches a new owner.
+                assertEquals("System.ObjectDisposedException",
+                        assertThrows(NetException.class, () -> Bridge.text(stale)).getNetType());
+                assertEquals("System.ObjectDisposedException",
+                        assertThrows(NetException.class, () -> BRIDGE.deleteHelper(stale)).getNetType());
+                assertEquals("later", Bridge.text(h));
+            }
+            BRIDGE.deleteHelper(h);
+        }
+    }
+
     @ParameterizedTest
     @ValueSource(longs = {1, -1, 0x12345678L, 0x7fffffff_ffffffffL, Long.MIN_VALUE})
     void madeUpNumbersAreRefused(long number) {
