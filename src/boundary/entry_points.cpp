@@ -100,7 +100,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, job
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, val, "val");
         return guarded(plain(u"Failure during native string call, error: "),
-                       [&] { return wrap(extractString(env, val)); });
+                       [&] { return wrapNewString(javaText(env, val)); });
     });
 }
 

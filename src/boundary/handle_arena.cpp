@@ -94,14 +94,9 @@ InternObj* HandleArena::acquire(int64_t handle) noexcept {
     return r;
 }
 
-bool HandleArena::drop(InternObj* r, uint32_t& root) noexcept {
-    if (r->state.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
-    root = r->root.exchange(0, std::memory_order_relaxed);
-    recycle(r);
-    return true;
-}
+bool HandleArena::drop(InternObj* r) noexcept { return r->state.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
-HandleArena::Released HandleArena::release(int64_t handle, uint32_t& root) noexcept {
+HandleArena::Released HandleArena::release(int64_t handle, InternObj*& record) noexcept {
     InternObj* r = locate(handle);
     if (!r) return Released::NotLive;
     uint32_t s = r->state.load(std::memory_order_acquire);
@@ -111,14 +106,13 @@ HandleArena::Released HandleArena::release(int64_t handle, uint32_t& root) noexc
         next = (s & ~LIVE) - 1; // the owner's use goes with the live bit
     } while (!r->state.compare_exchange_weak(s, next, std::memory_order_acq_rel, std::memory_order_acquire));
     if (next != 0) return Released::InUse;
-    root = r->root.exchange(0, std::memory_order_relaxed);
-    recycle(r);
+    record = r;
     return Released::Last;
 }
 
 // --- Issuing ---------------------------------------------------------------------
 
-InternObj* HandleArena::allocate(uint32_t root) {
+InternObj* HandleArena::allocate() {
     ThreadCache* c = cache();
     uint32_t index;
     if (c) {
@@ -127,11 +121,10 @@ InternObj* HandleArena::allocate(uint32_t root) {
         std::lock_guard<std::mutex> lock(mutex_);
         index = take(shared_);
     }
-    InternObj& r = records_[index];
-    r.root.store(root, std::memory_order_relaxed);
-    r.state.store(LIVE | 1, std::memory_order_release);
-    return &r;
+    return &records_[index];
 }
+
+void HandleArena::publish(InternObj* r) noexcept { r->state.store(LIVE | 1, std::memory_order_release); }
 
 uint32_t HandleArena::take(ThreadCache& c) {
     if (c.freeHead == NONE && c.freshNext == c.freshEnd) {
@@ -215,7 +208,7 @@ void HandleArena::publishLocked(ThreadCache& c) noexcept {
     if (c.releasedCount == 0) return;
     published_ += c.releasedCount;
     uint64_t waitFor = published_ + quarantine_ + uint64_t(threads_ + 1) * batch_;
-    records_[c.releasedHead].root.store(static_cast<uint32_t>(waitFor), std::memory_order_relaxed);
+    records_[c.releasedHead].waitFor = static_cast<uint32_t>(waitFor);
     pushLocked(waiting_, c.releasedHead);
     c.releasedHead = c.releasedTail = NONE;
     c.releasedCount = 0;
@@ -224,7 +217,7 @@ void HandleArena::publishLocked(ThreadCache& c) noexcept {
 // Counts wrap at 32 bits: a batch never waits for more than 2^31 releases,
 // and is taken as soon as its time has come.
 bool HandleArena::waitedEnoughLocked(uint32_t head) const noexcept {
-    uint32_t waitFor = records_[head].root.load(std::memory_order_relaxed);
+    uint32_t waitFor = records_[head].waitFor;
     return static_cast<int32_t>(static_cast<uint32_t>(published_) - waitFor) >= 0;
 }
 

@@ -4,7 +4,8 @@
 //
 // A record's lifetime is use-counted: resolving a handle takes a use while the
 // record is live, release (deleteHelper) clears the live bit, and whoever gives
-// back the last use gets the root to free and hands the record on for reuse.
+// back the last use clears the record's root and hands the record on for reuse.
+// The root itself is kept by the caller, in a slot numbered by indexOf.
 // A released record waits until many later releases have happened before it
 // is issued again, so a stale number keeps being refused for a long time.
 //
@@ -22,16 +23,15 @@
 
 namespace org::orvane::net {
 
-// One handle's record: 16 bytes. While it is issued, root is the strong root
-// of its object (0 for a null target) and state holds the live bit and the
-// number of uses. While it waits, nextFree links it into its batch; the first
-// record of a batch also links the batches (nextBatch) and keeps in root the
-// release count that the batch waits for.
+// One handle's record: 16 bytes. While it is issued, state holds the live bit
+// and the number of uses; its strong root is the root slot of its index. While
+// it waits, nextFree links it into its batch; the first record of a batch also
+// links the batches (nextBatch) and keeps the release count it waits for.
 struct InternObj {
-    std::atomic<uint32_t> root;
     std::atomic<uint32_t> state;
     uint32_t nextFree;
     uint32_t nextBatch;
+    uint32_t waitFor;
 };
 
 } // namespace org::orvane::net
@@ -44,7 +44,7 @@ class HandleArena {
 public:
     static constexpr std::size_t DEFAULT_RESERVE = std::size_t(1) << 30;
     static constexpr uint32_t DEFAULT_QUARANTINE = uint32_t(1) << 20;
-    static constexpr uint32_t DEFAULT_BATCH = 256;
+    static constexpr uint32_t DEFAULT_BATCH = 1024;
 
     // reserveBytes: the address space to reserve. quarantine: how many later
     // releases a released record waits for (while the arena has room).
@@ -55,24 +55,34 @@ public:
     HandleArena(const HandleArena&) = delete;
     HandleArena& operator=(const HandleArena&) = delete;
 
-    // A live record holding root, with one use: the owner's. Throws
-    // std::bad_alloc when the arena is full.
-    InternObj* allocate(uint32_t root);
+    // A record for the caller to fill in, not live yet: publish makes it live,
+    // recycle gives it back unused. Throws std::bad_alloc when the arena is full.
+    InternObj* allocate();
+    // Makes a record live, with one use: the owner's.
+    void publish(InternObj* record) noexcept;
 
     // Takes a use of the live record a number names; null if it names none.
     InternObj* acquire(int64_t handle) noexcept;
 
-    // Gives back a use. True when it was the last one: root is then the
-    // record's root, for the caller to free, and the record waits for reuse.
-    bool drop(InternObj* record, uint32_t& root) noexcept;
+    // Gives back a use. True when it was the last one: the caller then clears
+    // the record's root and recycles it.
+    bool drop(InternObj* record) noexcept;
 
     enum class Released {
         NotLive, // the number names no live record
-        Last,    // released, no use left: root is for the caller to free
-        InUse,   // released; the last use still in progress frees the root
+        Last,    // released, no use left: the caller clears and recycles the record
+        InUse,   // released; the last use still in progress does that
     };
     // Gives back the owner's use of the live record a number names.
-    Released release(int64_t handle, uint32_t& root) noexcept;
+    Released release(int64_t handle, InternObj*& record) noexcept;
+
+    // Lets a record with no use left wait for reuse.
+    void recycle(InternObj* record) noexcept;
+
+    // The record's place in the arena, which numbers its root slot.
+    uint32_t indexOf(const InternObj* record) const noexcept { return static_cast<uint32_t>(record - records_); }
+    // How many records the arena can ever hold.
+    std::size_t capacity() const noexcept { return capacity_; }
 
     // Issued records not yet handed back; exact while no thread is inside the arena.
     std::size_t liveCount();
@@ -109,7 +119,6 @@ private:
     static void retireCache(void* cache) noexcept;
     void retire(ThreadCache* cache) noexcept;
     uint32_t take(ThreadCache& cache);
-    void recycle(InternObj* record) noexcept;
     void putReleased(ThreadCache& cache, uint32_t index) noexcept;
     // The following run with mutex_ held.
     void refillLocked(ThreadCache& cache);

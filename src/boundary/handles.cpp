@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "boundary/handle_arena.h"
 #include "boundary/java_errors.h"
@@ -18,27 +20,71 @@ namespace {
     rt::raise(rt::newObjectDisposed(message));
 }
 
-} // namespace
+// The strong roots of the records: record i's root is slot i % PAGE of root
+// array i / PAGE, made when the arena first issues a record of that page.
+// Pages live for the process, like the arena.
+class Roots {
+public:
+    static constexpr std::size_t PAGE = std::size_t(1) << 16;
 
-jlong wrap(rt::Ref obj) {
-    uint32_t root = obj.release(); // the record owns the root from here
+    // The page of a record about to be issued, made if it is the first.
+    rt::RootArray pageFor(uint32_t index) {
+        std::atomic<rt::RootArray>& page = pages_[index / PAGE];
+        rt::RootArray a = page.load(std::memory_order_acquire);
+        if (a) return a;
+        std::lock_guard<std::mutex> lock(making_);
+        a = page.load(std::memory_order_relaxed);
+        if (!a) {
+            a = rt::newRootArray(PAGE);
+            page.store(a, std::memory_order_release);
+        }
+        return a;
+    }
+
+    // The page of an issued record, which exists.
+    rt::RootArray pageOf(uint32_t index) const { return pages_[index / PAGE].load(std::memory_order_acquire); }
+
+    static Roots& instance() {
+        static Roots* roots = new Roots(HandleArena::instance().capacity());
+        return *roots;
+    }
+
+private:
+    explicit Roots(std::size_t records) : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()) {}
+
+    std::unique_ptr<std::atomic<rt::RootArray>[]> pages_;
+    std::mutex making_;
+};
+
+// Issues a record whose root fill() sets, given its page and slot.
+template <typename Fill>
+jlong issue(Fill&& fill) {
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = arena.allocate();
+    uint32_t index = arena.indexOf(record);
     try {
-        return HandleArena::getAsLong(HandleArena::instance().allocate(root));
+        fill(Roots::instance().pageFor(index), index % Roots::PAGE);
     } catch (...) {
-        rt::Ref::freeRoot(root);
+        arena.recycle(record);
         throw;
     }
+    arena.publish(record);
+    return HandleArena::getAsLong(record);
 }
 
-namespace {
+// A record that no call uses any more: its root goes, then the record waits for reuse.
+void retire(HandleArena& arena, InternObj* record) noexcept {
+    uint32_t index = arena.indexOf(record);
+    rt::clearRootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
+    arena.recycle(record);
+}
 
-// A use of a record, given back when the scope ends; the last use frees the root.
+// A use of a record, given back when the scope ends; the last use retires it.
 class Use {
 public:
     Use(HandleArena& arena, InternObj* record) noexcept : arena_(arena), record_(record) {}
     ~Use() {
-        uint32_t root = 0;
-        if (arena_.drop(record_, root)) rt::Ref::freeRoot(root);
+        if (arena_.drop(record_)) retire(arena_, record_);
     }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
@@ -50,16 +96,25 @@ private:
 
 } // namespace
 
+jlong wrap(rt::Ref obj) {
+    return issue([&](rt::RootArray page, std::size_t slot) { rt::setRootSlot(page, slot, obj); });
+}
+
+jlong wrapNewString(std::u16string_view text) {
+    return issue([&](rt::RootArray page, std::size_t slot) { rt::newStringInSlot(page, slot, text); });
+}
+
 rt::Ref resolveHandle(jlong handle) {
     if (handle == 0) return rt::nullRecordError();
     HandleArena& arena = HandleArena::instance();
     InternObj* record = arena.acquire(handle);
     if (!record) notLive(handle);
-    // The use keeps a concurrent deleteHelper from freeing the root while the
+    // The use keeps a concurrent deleteHelper from clearing the root while the
     // call makes a Ref of its own; from then on the call holds the object
     // through that Ref alone, so the use ends here.
     Use use(arena, record);
-    return rt::Ref::fromRoot(record->root.load(std::memory_order_relaxed));
+    uint32_t index = arena.indexOf(record);
+    return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
 rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
@@ -72,15 +127,16 @@ rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
 
 void releaseHandle(jlong handle) {
     if (handle == 0) return;
-    uint32_t root = 0;
-    switch (HandleArena::instance().release(handle, root)) {
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = nullptr;
+    switch (arena.release(handle, record)) {
     case HandleArena::Released::NotLive:
         notLive(handle);
     case HandleArena::Released::Last:
-        rt::Ref::freeRoot(root);
+        retire(arena, record);
         return;
     case HandleArena::Released::InUse:
-        return; // the call still using the record frees the root when it ends
+        return; // the call still using the record retires it when it ends
     }
 }
 

@@ -7,8 +7,11 @@
 
 namespace bexil::boundary {
 
-// A new handle owning obj (null included); never zero.
+// A new handle holding obj (null included); never zero.
 jlong wrap(rt::Ref obj);
+
+// A new handle holding a new string of the text.
+jlong wrapNewString(std::u16string_view text);
 
 // The object behind a handle, as a Ref of the caller's own: a concurrent
 // release cannot take it away. Zero yields the null-reference error object;
