@@ -2,8 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "boundary/handle_arena.h"
 #include "boundary/java_errors.h"
@@ -27,17 +27,16 @@ class Roots {
 public:
     static constexpr std::size_t PAGE = std::size_t(1) << 16;
 
-    // The page of a record about to be issued, made if it is the first.
+    // The page of a record about to be issued, made if it is the first. No
+    // lock is held while the runtime allocates (it may collect, and wait for
+    // every thread): two threads may both make one, and the later frees its own.
     rt::RootArray pageFor(uint32_t index) {
         std::atomic<rt::RootArray>& page = pages_[index / PAGE];
         rt::RootArray a = page.load(std::memory_order_acquire);
         if (a) return a;
-        std::lock_guard<std::mutex> lock(making_);
-        a = page.load(std::memory_order_relaxed);
-        if (!a) {
-            a = rt::newRootArray(PAGE);
-            page.store(a, std::memory_order_release);
-        }
+        rt::RootArray made = rt::newRootArray(PAGE);
+        if (page.compare_exchange_strong(a, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+        rt::freeRootArray(made);
         return a;
     }
 
@@ -53,7 +52,6 @@ private:
     explicit Roots(std::size_t records) : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()) {}
 
     std::unique_ptr<std::atomic<rt::RootArray>[]> pages_;
-    std::mutex making_;
 };
 
 // Issues a record whose root fill() sets, given its page and slot.

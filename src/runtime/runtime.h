@@ -59,6 +59,7 @@ private:
 // contend for, while each thread's records use slots of their own.
 using RootArray = uint32_t;
 RootArray newRootArray(std::size_t length); // every slot null
+void freeRootArray(RootArray array) noexcept;
 void setRootSlot(RootArray array, std::size_t index, const Ref& value);
 void clearRootSlot(RootArray array, std::size_t index) noexcept;
 Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own

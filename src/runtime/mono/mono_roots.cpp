@@ -25,6 +25,8 @@ RootArray newRootArray(std::size_t length) {
     return mono_gchandle_new(reinterpret_cast<O>(a), false);
 }
 
+void freeRootArray(RootArray array) noexcept { mono_gchandle_free(array); }
+
 void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
     MonoArray* a = arrayOf(array);
     mono_array_setref(a, index, raw(value));
