@@ -22,7 +22,8 @@ namespace {
 
 // The strong roots of the records: record i's root is slot i % PAGE of root
 // array i / PAGE, made when the arena first issues a record of that page.
-// Pages live for the process, like the arena.
+// Pages live for the process, like the arena. A slot is 8 bytes: with its
+// record, 24 bytes for every live or waiting handle.
 class Roots {
 public:
     static constexpr std::size_t PAGE = std::size_t(1) << 16;
