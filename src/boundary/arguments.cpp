@@ -97,25 +97,23 @@ const std::u16string* getDotNETType(std::u16string_view javaTypeName) {
     return tr->getDotNetEquivalent(javaTypeName);
 }
 
-std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr) {
+std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
     const jsize n = env->GetArrayLength(jarr);
     std::vector<std::u16string> out;
     out.reserve(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
-        auto s = static_cast<jstring>(env->GetObjectArrayElement(jarr, i));
-        checkPending(env);
+        auto s = static_cast<jstring>(readElement(env, jarr, i, parameter));
         out.push_back(javaText(env, s));
         env->DeleteLocalRef(s);
     }
     return out;
 }
 
-rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr) {
+rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
     const jsize n = env->GetArrayLength(jarr);
     rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
-        jobject element = env->GetObjectArrayElement(jarr, i);
-        checkPending(env);
+        jobject element = readElement(env, jarr, i, parameter);
         rt::Ref value = extractObject(env, element);
         env->DeleteLocalRef(element);
         rt::arraySet(out, static_cast<std::size_t>(i), value);
@@ -140,13 +138,13 @@ rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value
     return rt::changeType(s, typeFor(*dotNetName));
 }
 
-rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const std::vector<std::u16string>& types) {
+rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const char* parameter,
+                              const std::vector<std::u16string>& types) {
     const jsize n = env->GetArrayLength(jarr);
     rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
         if (static_cast<std::size_t>(i) >= types.size()) rt::raise(rt::newIndexOutOfRange());
-        jobject element = env->GetObjectArrayElement(jarr, i);
-        checkPending(env);
+        jobject element = readElement(env, jarr, i, parameter);
         rt::Ref value = decodeValue(env, types[static_cast<std::size_t>(i)], element);
         env->DeleteLocalRef(element);
         rt::arraySet(out, static_cast<std::size_t>(i), value);

@@ -49,15 +49,17 @@ jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static
 struct TypedArguments {
     JNIEnv* env;
     jobjectArray values;
+    const char* valuesName;
     const std::vector<std::u16string>* types;
-    rt::Ref operator()() const { return extractParameterArray(env, values, *types); }
+    rt::Ref operator()() const { return extractParameterArray(env, values, valuesName, *types); }
 };
 
 // A value array of wrapper objects, resolved on demand.
 struct WrapperArguments {
     JNIEnv* env;
     jobjectArray values;
-    rt::Ref operator()() const { return extractJarray(env, values); }
+    const char* valuesName;
+    rt::Ref operator()() const { return extractJarray(env, values, valuesName); }
 };
 
 // A value array and its array of Java type names: neither they nor any of
@@ -98,7 +100,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, job
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, val, "val");
         return guarded(plain(u"Failure during native string call, error: "),
-                       [&] { return wrap(extractString(env, val)); });
+                       [&] { return wrapNewString(javaText(env, val)); });
     });
 }
 
@@ -141,7 +143,7 @@ JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibNameArgs(JNIE
         return guarded(plain(u"Failure loading library: "), [&] {
             rt::Ref lib = extractString(env, libName);
             rt::Ref cls = extractString(env, className);
-            WrapperArguments decode{env, jarr};
+            WrapperArguments decode{env, jarr, "jarr"};
             return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(lengthOf(env, jarr), decode))));
         });
     });
@@ -155,10 +157,10 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
         requireNonNull(env, jAssembly, "jAssembly");
         requireTypedArrays(env, params, "params", types, "types");
         return guarded(plain(u"Failure Loading library: "), [&] {
-            std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+            std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
             rt::Ref assembly = extractObject(env, jAssembly);
             rt::Ref cls = extractString(env, className);
-            TypedArguments decode{env, params, &typeNames};
+            TypedArguments decode{env, params, "params", &typeNames};
             return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(lengthOf(env, params), decode)));
         });
     });
@@ -181,9 +183,9 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
         requireTypedArrays(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
         return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, &typeNames};
+            TypedArguments decode{env, jParams, "jParams", &typeNames};
             return wrap(ops::invokeNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
         });
     });
@@ -198,10 +200,10 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* en
         requireTypedArrays(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
         rt::Ref holder = extractHolder(env, nHelper);
         guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, &typeNames};
+            TypedArguments decode{env, jParams, "jParams", &typeNames};
             ops::invokeGenericNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode), holder);
         });
     });
@@ -216,12 +218,12 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
         requireNonNull(env, methodName, "methodName");
         requireTypedArrays(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, &typeNames};
+            TypedArguments decode{env, jParams, "jParams", &typeNames};
             return wrap(
                 ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
         });
@@ -239,13 +241,13 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIE
         requireNonNull(env, nHelper, "nHelper");
         requireTypedArrays(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types);
+        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref holder = extractHolder(env, nHelper);
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, &typeNames};
+            TypedArguments decode{env, jParams, "jParams", &typeNames};
             ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode),
                                            holder);
         });

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <new>
 
 namespace bexil::boundary {
@@ -35,18 +36,31 @@ void* reserveLow(std::size_t size) {
 
 } // namespace
 
-HandleArena::HandleArena(std::size_t reserveBytes, std::size_t reuseDelay) : reuseDelay_(reuseDelay) {
+HandleArena::HandleArena(std::size_t reserveBytes, uint32_t quarantine, uint32_t batch)
+    : quarantine_(std::min<uint32_t>(quarantine, uint32_t(1) << 30)), batch_(std::max<uint32_t>(batch, 1)) {
     for (std::size_t size = reserveBytes; size >= (std::size_t(1) << 20); size /= 2) {
         void* p = reserveLow(size);
         if (p) {
             records_ = static_cast<InternObj*>(p);
-            capacity_ = size / sizeof(InternObj);
+            capacity_ = std::min<std::size_t>(size / sizeof(InternObj), NONE);
             break;
         }
     }
+    // Without a key every thread shares one cache under the mutex: slower, still correct.
+    haveKey_ = pthread_key_create(&key_, &HandleArena::retireCache) == 0;
+    shared_.arena = this;
 }
 
 HandleArena::~HandleArena() {
+    if (haveKey_) {
+        pthread_setspecific(key_, nullptr);
+        pthread_key_delete(key_);
+    }
+    for (ThreadCache* c = caches_; c;) {
+        ThreadCache* next = c->next;
+        delete c;
+        c = next;
+    }
     if (records_) munmap(records_, capacity_ * sizeof(InternObj));
 }
 
@@ -56,35 +70,9 @@ HandleArena& HandleArena::instance() {
     return *arena;
 }
 
-InternObj* HandleArena::allocate(uint32_t root) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    InternObj* r = nullptr;
-    if (freeCount_ > reuseDelay_ || (used_ == capacity_ && freeCount_ > 0)) {
-        // Reuse the oldest released record.
-        r = &records_[freeHead_];
-        freeHead_ = r->nextFree;
-        if (freeHead_ == NONE) freeTail_ = NONE;
-        --freeCount_;
-    } else {
-        if (used_ == capacity_) throw std::bad_alloc();
-        std::size_t committed = committed_.load(std::memory_order_relaxed);
-        if (used_ == committed) {
-            std::size_t grow = CHUNK_RECORDS < capacity_ - committed ? CHUNK_RECORDS : capacity_ - committed;
-            if (mprotect(&records_[committed], grow * sizeof(InternObj), PROT_READ | PROT_WRITE) != 0)
-                throw std::bad_alloc();
-            committed_.store(committed + grow, std::memory_order_release);
-        }
-        r = &records_[used_]; // the reservation's base is never zero, so no handle is
-        ++used_;
-    }
-    r->root.store(root, std::memory_order_relaxed);
-    r->nextFree = NONE;
-    r->state.store(LIVE, std::memory_order_release);
-    live_.fetch_add(1, std::memory_order_relaxed);
-    return r;
-}
+// --- Numbers and uses ----------------------------------------------------------
 
-InternObj* HandleArena::find(int64_t handle) const noexcept {
+InternObj* HandleArena::locate(int64_t handle) const noexcept {
     if (!records_) return nullptr;
     auto addr = static_cast<uintptr_t>(handle);
     auto base = reinterpret_cast<uintptr_t>(records_);
@@ -92,22 +80,216 @@ InternObj* HandleArena::find(int64_t handle) const noexcept {
     uintptr_t offset = addr - base;
     if (offset % sizeof(InternObj) != 0) return nullptr;
     if (offset / sizeof(InternObj) >= committed_.load(std::memory_order_acquire)) return nullptr;
-    auto* r = reinterpret_cast<InternObj*>(addr);
-    return r->state.load(std::memory_order_acquire) == LIVE ? r : nullptr;
+    return reinterpret_cast<InternObj*>(addr);
 }
 
-bool HandleArena::release(InternObj* r, uint32_t& root) noexcept {
-    uint32_t expected = LIVE;
-    if (!r->state.compare_exchange_strong(expected, FREE, std::memory_order_acq_rel)) return false;
-    root = r->root.exchange(0, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(mutex_);
+InternObj* HandleArena::acquire(int64_t handle) noexcept {
+    InternObj* r = locate(handle);
+    if (!r) return nullptr;
+    uint32_t s = r->state.load(std::memory_order_acquire);
+    // The count cannot reach the live bit: each use is a thread inside a call.
+    do {
+        if (!(s & LIVE)) return nullptr;
+    } while (!r->state.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_acquire));
+    return r;
+}
+
+bool HandleArena::drop(InternObj* r) noexcept { return r->state.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+
+HandleArena::Released HandleArena::release(int64_t handle, InternObj*& record) noexcept {
+    InternObj* r = locate(handle);
+    if (!r) return Released::NotLive;
+    uint32_t s = r->state.load(std::memory_order_acquire);
+    uint32_t next;
+    do {
+        if (!(s & LIVE)) return Released::NotLive;
+        next = (s & ~LIVE) - 1; // the owner's use goes with the live bit
+    } while (!r->state.compare_exchange_weak(s, next, std::memory_order_acq_rel, std::memory_order_acquire));
+    if (next != 0) return Released::InUse;
+    record = r;
+    return Released::Last;
+}
+
+// --- Issuing ---------------------------------------------------------------------
+
+InternObj* HandleArena::allocate() {
+    ThreadCache* c = cache();
+    uint32_t index;
+    if (c) {
+        index = take(*c);
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index = take(shared_);
+    }
+    return &records_[index];
+}
+
+void HandleArena::publish(InternObj* r) noexcept { r->state.store(LIVE | 1, std::memory_order_release); }
+
+uint32_t HandleArena::take(ThreadCache& c) {
+    if (c.freeHead == NONE && c.freshNext == c.freshEnd) {
+        if (&c == &shared_) {
+            refillLocked(c); // the caller holds the mutex
+        } else {
+            std::lock_guard<std::mutex> lock(mutex_);
+            refillLocked(c);
+        }
+    }
+    uint32_t index;
+    if (c.freeHead != NONE) {
+        index = c.freeHead;
+        c.freeHead = records_[index].nextFree;
+    } else {
+        index = c.freshNext++;
+    }
+    c.issued.store(c.issued.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return index;
+}
+
+void HandleArena::refillLocked(ThreadCache& c) {
+    if (waiting_.head != NONE && waitedEnoughLocked(waiting_.head)) {
+        c.freeHead = popLocked(waiting_);
+    } else if (ready_.head != NONE) {
+        c.freeHead = popLocked(ready_);
+    } else if (used_ < capacity_) {
+        std::size_t n = std::min<std::size_t>(batch_, capacity_ - used_);
+        std::size_t committed = committed_.load(std::memory_order_relaxed);
+        if (used_ + n > committed) {
+            std::size_t grow = std::min(std::max(CHUNK_RECORDS, used_ + n - committed), capacity_ - committed);
+            if (mprotect(&records_[committed], grow * sizeof(InternObj), PROT_READ | PROT_WRITE) != 0)
+                throw std::bad_alloc();
+            committed_.store(committed + grow, std::memory_order_release);
+        }
+        // The reservation's base is never zero, so no handle is.
+        c.freshNext = static_cast<uint32_t>(used_);
+        c.freshEnd = static_cast<uint32_t>(used_ + n);
+        used_ += n;
+    } else if (waiting_.head != NONE) {
+        c.freeHead = popLocked(waiting_); // full: the oldest released records come back early
+    } else {
+        throw std::bad_alloc();
+    }
+}
+
+// --- Releasing ---------------------------------------------------------------------
+
+void HandleArena::recycle(InternObj* r) noexcept {
     auto index = static_cast<uint32_t>(r - records_);
-    if (freeTail_ == NONE) freeHead_ = index;
-    else records_[freeTail_].nextFree = index;
-    freeTail_ = index;
-    ++freeCount_;
-    live_.fetch_sub(1, std::memory_order_relaxed);
-    return true;
+    ThreadCache* c = cache();
+    if (c) {
+        putReleased(*c, index);
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        putReleased(shared_, index);
+    }
+}
+
+void HandleArena::putReleased(ThreadCache& c, uint32_t index) noexcept {
+    records_[index].nextFree = NONE;
+    if (c.releasedTail == NONE) c.releasedHead = index;
+    else records_[c.releasedTail].nextFree = index;
+    c.releasedTail = index;
+    c.recycled.store(c.recycled.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (++c.releasedCount < batch_) return;
+    if (&c == &shared_) {
+        publishLocked(c); // the caller holds the mutex
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        publishLocked(c);
+    }
+}
+
+// A batch waits until quarantine_ releases have reached the pool after its
+// own. Releases still held by threads when it arrives may have happened
+// before it: each thread (and the shared cache) holds fewer than a batch,
+// so waiting that much longer per thread keeps the count of later releases
+// at least quarantine_ for every record of the batch.
+void HandleArena::publishLocked(ThreadCache& c) noexcept {
+    if (c.releasedCount == 0) return;
+    published_ += c.releasedCount;
+    uint64_t waitFor = published_ + quarantine_ + uint64_t(threads_ + 1) * batch_;
+    records_[c.releasedHead].waitFor = static_cast<uint32_t>(waitFor);
+    pushLocked(waiting_, c.releasedHead);
+    c.releasedHead = c.releasedTail = NONE;
+    c.releasedCount = 0;
+}
+
+// Counts wrap at 32 bits: a batch never waits for more than 2^31 releases,
+// and is taken as soon as its time has come.
+bool HandleArena::waitedEnoughLocked(uint32_t head) const noexcept {
+    uint32_t waitFor = records_[head].waitFor;
+    return static_cast<int32_t>(static_cast<uint32_t>(published_) - waitFor) >= 0;
+}
+
+uint32_t HandleArena::popLocked(Batches& list) noexcept {
+    uint32_t head = list.head;
+    list.head = records_[head].nextBatch;
+    if (list.head == NONE) list.tail = NONE;
+    return head;
+}
+
+void HandleArena::pushLocked(Batches& list, uint32_t head) noexcept {
+    records_[head].nextBatch = NONE;
+    if (list.tail == NONE) list.head = head;
+    else records_[list.tail].nextBatch = head;
+    list.tail = head;
+}
+
+// --- Threads -------------------------------------------------------------------------
+
+HandleArena::ThreadCache* HandleArena::cache() noexcept {
+    if (!haveKey_) return nullptr;
+    auto* c = static_cast<ThreadCache*>(pthread_getspecific(key_));
+    if (c) return c;
+    c = new (std::nothrow) ThreadCache();
+    if (!c) return nullptr;
+    c->arena = this;
+    if (pthread_setspecific(key_, c) != 0) {
+        delete c;
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    c->next = caches_;
+    if (caches_) caches_->prev = c;
+    caches_ = c;
+    ++threads_;
+    return c;
+}
+
+void HandleArena::retireCache(void* c) noexcept {
+    auto* cache = static_cast<ThreadCache*>(c);
+    cache->arena->retire(cache);
+}
+
+// A thread ends: its released records join the pool's waiting ones, and the
+// records it had yet to issue can be issued at once by any thread.
+void HandleArena::retire(ThreadCache* c) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    publishLocked(*c);
+    uint32_t head = c->freeHead;
+    for (uint32_t i = c->freshEnd; i-- > c->freshNext;) {
+        records_[i].nextFree = head;
+        head = i;
+    }
+    if (head != NONE) pushLocked(ready_, head);
+    retiredIssued_ += c->issued.load(std::memory_order_relaxed);
+    retiredRecycled_ += c->recycled.load(std::memory_order_relaxed);
+    if (c->prev) c->prev->next = c->next;
+    else caches_ = c->next;
+    if (c->next) c->next->prev = c->prev;
+    --threads_;
+    delete c;
+}
+
+std::size_t HandleArena::liveCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t issued = retiredIssued_ + shared_.issued.load(std::memory_order_relaxed);
+    uint64_t recycled = retiredRecycled_ + shared_.recycled.load(std::memory_order_relaxed);
+    for (ThreadCache* c = caches_; c; c = c->next) {
+        issued += c->issued.load(std::memory_order_relaxed);
+        recycled += c->recycled.load(std::memory_order_relaxed);
+    }
+    return static_cast<std::size_t>(issued - recycled);
 }
 
 } // namespace bexil::boundary

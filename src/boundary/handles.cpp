@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <atomic>
+#include <memory>
 
 #include "boundary/handle_arena.h"
 #include "boundary/java_errors.h"
@@ -18,23 +20,100 @@ namespace {
     rt::raise(rt::newObjectDisposed(message));
 }
 
+// The strong roots of the records: record i's root is slot i % PAGE of root
+// array i / PAGE, made when the arena first issues a record of that page.
+// Pages live for the process, like the arena. A slot is 8 bytes: with its
+// record, 24 bytes for every live or waiting handle.
+class Roots {
+public:
+    static constexpr std::size_t PAGE = std::size_t(1) << 16;
+
+    // The page of a record about to be issued, made if it is the first. No
+    // lock is held while the runtime allocates (it may collect, and wait for
+    // every thread): two threads may both make one, and the later frees its own.
+    rt::RootArray pageFor(uint32_t index) {
+        std::atomic<rt::RootArray>& page = pages_[index / PAGE];
+        rt::RootArray a = page.load(std::memory_order_acquire);
+        if (a) return a;
+        rt::RootArray made = rt::newRootArray(PAGE);
+        if (page.compare_exchange_strong(a, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+        rt::freeRootArray(made);
+        return a;
+    }
+
+    // The page of an issued record, which exists.
+    rt::RootArray pageOf(uint32_t index) const { return pages_[index / PAGE].load(std::memory_order_acquire); }
+
+    static Roots& instance() {
+        static Roots* roots = new Roots(HandleArena::instance().capacity());
+        return *roots;
+    }
+
+private:
+    explicit Roots(std::size_t records) : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()) {}
+
+    std::unique_ptr<std::atomic<rt::RootArray>[]> pages_;
+};
+
+// Issues a record whose root fill() sets, given its page and slot.
+template <typename Fill>
+jlong issue(Fill&& fill) {
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = arena.allocate();
+    uint32_t index = arena.indexOf(record);
+    try {
+        fill(Roots::instance().pageFor(index), index % Roots::PAGE);
+    } catch (...) {
+        arena.recycle(record);
+        throw;
+    }
+    arena.publish(record);
+    return HandleArena::getAsLong(record);
+}
+
+// A record that no call uses any more: its root goes, then the record waits for reuse.
+void retire(HandleArena& arena, InternObj* record) noexcept {
+    uint32_t index = arena.indexOf(record);
+    rt::clearRootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
+    arena.recycle(record);
+}
+
+// A use of a record, given back when the scope ends; the last use retires it.
+class Use {
+public:
+    Use(HandleArena& arena, InternObj* record) noexcept : arena_(arena), record_(record) {}
+    ~Use() {
+        if (arena_.drop(record_)) retire(arena_, record_);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    HandleArena& arena_;
+    InternObj* record_;
+};
+
 } // namespace
 
 jlong wrap(rt::Ref obj) {
-    uint32_t root = obj.release(); // the record owns the root from here
-    try {
-        return HandleArena::getAsLong(HandleArena::instance().allocate(root));
-    } catch (...) {
-        rt::Ref::freeRoot(root);
-        throw;
-    }
+    return issue([&](rt::RootArray page, std::size_t slot) { rt::setRootSlot(page, slot, obj); });
+}
+
+jlong wrapNewString(std::u16string_view text) {
+    return issue([&](rt::RootArray page, std::size_t slot) { rt::newStringInSlot(page, slot, text); });
 }
 
 rt::Ref resolveHandle(jlong handle) {
     if (handle == 0) return rt::nullRecordError();
-    InternObj* record = HandleArena::instance().find(handle);
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = arena.acquire(handle);
     if (!record) notLive(handle);
-    return rt::Ref::fromRoot(record->root.load(std::memory_order_relaxed));
+    // The use keeps a concurrent deleteHelper from clearing the root while the
+    // call makes a Ref of its own; from then on the call holds the object
+    // through that Ref alone, so the use ends here.
+    Use use(arena, record);
+    uint32_t index = arena.indexOf(record);
+    return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
 rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
@@ -52,10 +131,16 @@ rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
 void releaseHandle(jlong handle) {
     if (handle == 0) return;
     HandleArena& arena = HandleArena::instance();
-    InternObj* record = arena.find(handle);
-    uint32_t root = 0;
-    if (!record || !arena.release(record, root)) notLive(handle);
-    rt::Ref::freeRoot(root);
+    InternObj* record = nullptr;
+    switch (arena.release(handle, record)) {
+    case HandleArena::Released::NotLive:
+        notLive(handle);
+    case HandleArena::Released::Last:
+        retire(arena, record);
+        return;
+    case HandleArena::Released::InUse:
+        return; // the call still using the record retires it when it ends
+    }
 }
 
 } // namespace bexil::boundary

@@ -7,10 +7,14 @@
 
 namespace bexil::boundary {
 
-// A new handle owning obj (null included); never zero.
+// A new handle holding obj (null included); never zero.
 jlong wrap(rt::Ref obj);
 
-// The object behind a handle. Zero yields the null-reference error object;
+// A new handle holding a new string of the text.
+jlong wrapNewString(std::u16string_view text);
+
+// The object behind a handle, as a Ref of the caller's own: a concurrent
+// release cannot take it away. Zero yields the null-reference error object;
 // a number that is not a live handle raises System.ObjectDisposedException.
 rt::Ref resolveHandle(jlong handle);
 
@@ -18,7 +22,8 @@ rt::Ref resolveHandle(jlong handle);
 rt::Ref extractObject(JNIEnv* env, jobject wrapper);
 
 // Releases a handle; zero does nothing. A number that is not a live handle
-// raises System.ObjectDisposedException.
+// raises System.ObjectDisposedException. Calls already resolving it finish
+// with its object; the last of them frees the root.
 void releaseHandle(jlong handle);
 
 } // namespace bexil::boundary

@@ -14,17 +14,19 @@ void throwNullPointer(JNIEnv*, const char* parameter) {
     throw JavaThrow("java/lang/NullPointerException", std::string(parameter) + " must not be null");
 }
 
+jobject readElement(JNIEnv* env, jobjectArray array, jsize i, const char* parameter) {
+    jobject element = env->GetObjectArrayElement(array, i);
+    checkPending(env);
+    if (element == nullptr) {
+        std::string name = std::string(parameter) + "[" + std::to_string(i) + "]";
+        throwNullPointer(env, name.c_str());
+    }
+    return element;
+}
+
 void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter) {
     const jsize n = env->GetArrayLength(array);
-    for (jsize i = 0; i < n; ++i) {
-        jobject element = env->GetObjectArrayElement(array, i);
-        checkPending(env);
-        if (element == nullptr) {
-            std::string name = std::string(parameter) + "[" + std::to_string(i) + "]";
-            throwNullPointer(env, name.c_str());
-        }
-        env->DeleteLocalRef(element);
-    }
+    for (jsize i = 0; i < n; ++i) env->DeleteLocalRef(readElement(env, array, i, parameter));
 }
 
 void throwJava(JNIEnv* env, const char* className, const char* message) noexcept {

@@ -50,8 +50,14 @@ inline void requireNonNull(JNIEnv* env, jobject obj, const char* parameter) {
     if (obj == nullptr) throwNullPointer(env, parameter);
 }
 
-// Checks that no element of a Java array is null; the NullPointerException
-// names the parameter and the index, like "jParams[2]".
+// Element i of a Java array, as a new local reference. Every read of an
+// element goes through here: another Java thread may set an element to null
+// at any moment, and a null raises NullPointerException naming the parameter
+// and the index, like "jParams[2]".
+jobject readElement(JNIEnv* env, jobjectArray array, jsize i, const char* parameter);
+
+// Checks that no element of a Java array is null, so that a null element is
+// reported before any other error of the call.
 void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter);
 
 // Leaves a plain Java exception of the given class pending. Runs Java code:

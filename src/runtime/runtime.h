@@ -52,6 +52,20 @@ private:
     void* target_ = nullptr;
 };
 
+// Root arrays: the strong roots of handle records, as the slots of managed
+// object[] arrays that live for the process. A slot holds its target alive,
+// and the collector updates it when the target moves. Storing into a slot
+// takes no GC handle: the runtime keeps those in one table that threads
+// contend for, while each thread's records use slots of their own.
+using RootArray = uint32_t;
+RootArray newRootArray(std::size_t length); // every slot null
+void freeRootArray(RootArray array) noexcept;
+void setRootSlot(RootArray array, std::size_t index, const Ref& value);
+void clearRootSlot(RootArray array, std::size_t index) noexcept;
+Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own
+// A new string made straight into a slot, with no Ref between.
+void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text);
+
 // A managed exception caught by the runtime layer.
 class ManagedError : public std::exception {
 public:

@@ -2,99 +2,278 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
 using bexil::boundary::HandleArena;
 using bexil::boundary::InternObj;
+using Released = HandleArena::Released;
+
+namespace {
+
+// An arena with the roots beside it, kept as the library keeps them: one
+// slot per record index, set before the record is published and cleared by
+// whoever gives back its last use, before recycling it.
+struct Rooted {
+    explicit Rooted(std::size_t reserve, uint32_t quarantine = HandleArena::DEFAULT_QUARANTINE,
+                    uint32_t batch = HandleArena::DEFAULT_BATCH)
+        : arena(reserve, quarantine, batch),
+          // calloc: the pages of slots never used stay untouched.
+          roots(static_cast<std::atomic<uint32_t>*>(std::calloc(arena.capacity(), sizeof(std::atomic<uint32_t>)))) {}
+
+    int64_t make(uint32_t root) {
+        InternObj* r = arena.allocate();
+        roots[arena.indexOf(r)].store(root);
+        arena.publish(r);
+        return HandleArena::getAsLong(r);
+    }
+
+    // The record's root, handed back with the record.
+    uint32_t retire(InternObj* r) {
+        uint32_t root = roots[arena.indexOf(r)].exchange(0);
+        arena.recycle(r);
+        return root;
+    }
+
+    // Releases a handle; on Last, root is what it held.
+    Released release(int64_t h, uint32_t& root) {
+        InternObj* r = nullptr;
+        Released result = arena.release(h, r);
+        if (result == Released::Last) root = retire(r);
+        return result;
+    }
+
+    // Gives back a use; true, with the root, when it was the last.
+    bool drop(InternObj* r, uint32_t& root) {
+        if (!arena.drop(r)) return false;
+        root = retire(r);
+        return true;
+    }
+
+    // Releases a handle that no call is using.
+    void releaseIdle(int64_t h) {
+        uint32_t root = 0;
+        ASSERT_EQ(release(h, root), Released::Last);
+    }
+
+    // The root a live handle holds, read under a use.
+    uint32_t rootOf(int64_t h) {
+        InternObj* r = arena.acquire(h);
+        if (!r) return 0xDEADu;
+        uint32_t root = roots[arena.indexOf(r)].load();
+        uint32_t ignored;
+        EXPECT_FALSE(drop(r, ignored));
+        return root;
+    }
+
+    uint32_t rootUnder(InternObj* r) { return roots[arena.indexOf(r)].load(); }
+
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    HandleArena arena;
+    std::unique_ptr<std::atomic<uint32_t>[], Free> roots;
+};
+
+} // namespace
 
 TEST(HandleArena, HandlesAreNonZeroBelow4GiBAndNameTheirRecord) {
-    HandleArena arena(1 << 24);
+    Rooted a(1 << 24);
     std::vector<int64_t> handles;
-    for (uint32_t i = 1; i <= 1000; ++i) handles.push_back(HandleArena::getAsLong(arena.allocate(i)));
+    for (uint32_t i = 1; i <= 1000; ++i) handles.push_back(a.make(i));
     for (uint32_t i = 0; i < handles.size(); ++i) {
         int64_t h = handles[i];
         ASSERT_NE(h, 0);
         ASSERT_LT(static_cast<uint64_t>(h), uint64_t(1) << 32);
         // The low 32 bits, widened as unsigned, name the record again.
-        auto widened = static_cast<int64_t>(static_cast<uint32_t>(h));
-        ASSERT_EQ(arena.find(widened), arena.find(h));
-        ASSERT_EQ(arena.find(h)->root.load(), i + 1);
+        ASSERT_EQ(a.rootOf(static_cast<int64_t>(static_cast<uint32_t>(h))), i + 1);
     }
     EXPECT_EQ(std::set<int64_t>(handles.begin(), handles.end()).size(), handles.size());
+    EXPECT_EQ(a.arena.liveCount(), 1000u);
 }
 
 TEST(HandleArena, RefusesNumbersThatAreNotLiveRecords) {
-    HandleArena arena(1 << 24);
-    int64_t h = HandleArena::getAsLong(arena.allocate(7));
-    EXPECT_EQ(arena.find(h + 1), nullptr);                   // misaligned
-    EXPECT_EQ(arena.find(h + 16 * 100000), nullptr);         // beyond what was committed
-    EXPECT_EQ(arena.find(0x12345678), nullptr);              // foreign
-    EXPECT_EQ(arena.find(-1), nullptr);
+    Rooted a(1 << 24);
+    int64_t h = a.make(7);
     uint32_t root = 0;
-    ASSERT_TRUE(arena.release(arena.find(h), root));
+    for (int64_t n : {h + 1, h + 8, h + 16 * 100000, int64_t(0x12345678), int64_t(-1), INT64_MIN}) {
+        EXPECT_EQ(a.arena.acquire(n), nullptr) << n;
+        EXPECT_EQ(a.release(n, root), Released::NotLive) << n;
+    }
+    EXPECT_EQ(a.release(h, root), Released::Last);
     EXPECT_EQ(root, 7u);
-    EXPECT_EQ(arena.find(h), nullptr); // released
+    EXPECT_EQ(a.arena.acquire(h), nullptr);
+    EXPECT_EQ(a.release(h, root), Released::NotLive);
+    EXPECT_EQ(a.arena.liveCount(), 0u);
 }
 
-TEST(HandleArena, ReusesReleasedRecordsLateAndDoesNotGrowUnderChurn) {
-    HandleArena arena(1 << 24, 64);
-    int64_t first = HandleArena::getAsLong(arena.allocate(1));
-    uint32_t root;
-    arena.release(arena.find(first), root);
-    // The released record is not handed out again at once.
-    for (int i = 0; i < 64; ++i) {
-        int64_t h = HandleArena::getAsLong(arena.allocate(2));
-        EXPECT_NE(h, first);
-        arena.release(arena.find(h), root);
+TEST(HandleArena, TheLastUseGivesTheRootBackExactlyOnce) {
+    // For n uses in progress when the handle is released: the release hands
+    // the root on only when no use is left, and then the last drop does.
+    for (int uses = 0; uses <= 3; ++uses) {
+        Rooted a(1 << 24);
+        int64_t h = a.make(42);
+        std::vector<InternObj*> held;
+        for (int i = 0; i < uses; ++i) held.push_back(a.arena.acquire(h));
+        uint32_t root = 0;
+        EXPECT_EQ(a.release(h, root), uses == 0 ? Released::Last : Released::InUse) << uses;
+        EXPECT_EQ(root, uses == 0 ? 42u : 0u);
+        EXPECT_EQ(a.arena.acquire(h), nullptr) << "a released handle takes no new use";
+        EXPECT_EQ(a.release(h, root), Released::NotLive);
+        for (int i = 0; i < uses; ++i) {
+            EXPECT_EQ(a.rootUnder(held[i]), 42u) << "the root stays while a use is held";
+            uint32_t back = 0;
+            bool last = a.drop(held[i], back);
+            EXPECT_EQ(last, i == uses - 1);
+            EXPECT_EQ(back, last ? 42u : 0u);
+        }
+        EXPECT_EQ(a.arena.liveCount(), 0u);
     }
-    std::size_t committed = arena.committedRecords();
-    for (int i = 0; i < 1000000; ++i) {
-        int64_t h = HandleArena::getAsLong(arena.allocate(3));
-        arena.release(arena.find(h), root);
+}
+
+TEST(HandleArena, AReleasedNumberWaitsForAMillionLaterReleases) {
+    Rooted a(HandleArena::DEFAULT_RESERVE); // the process's settings
+    const uint32_t quarantine = HandleArena::DEFAULT_QUARANTINE;
+    int64_t first = a.make(1);
+    a.releaseIdle(first);
+    uint64_t releases = 0;
+    for (; releases < quarantine; ++releases) {
+        int64_t h = a.make(2);
+        ASSERT_NE(h, first) << "issued again after " << releases << " later releases";
+        a.releaseIdle(h);
     }
-    EXPECT_EQ(arena.committedRecords(), committed);
-    EXPECT_EQ(arena.liveCount(), 0u);
+    // It comes back soon after, so waiting records do not pile up.
+    for (int64_t h; (h = a.make(3)) != first; ++releases) {
+        ASSERT_LT(releases, uint64_t(quarantine) + 8 * HandleArena::DEFAULT_BATCH);
+        a.releaseIdle(h);
+    }
 }
 
-TEST(HandleArena, ReleasingTwiceIsRefusedAndAFullArenaThrows) {
-    HandleArena arena(1 << 20, 0); // 1 MiB: 65536 records
-    int64_t h = HandleArena::getAsLong(arena.allocate(1));
-    InternObj* r = arena.find(h);
-    uint32_t root;
-    EXPECT_TRUE(arena.release(r, root));
-    EXPECT_FALSE(arena.release(r, root));
-    std::vector<InternObj*> all;
-    EXPECT_THROW(
-        {
-            for (;;) all.push_back(arena.allocate(1));
-        },
-        std::bad_alloc);
-    EXPECT_EQ(all.size(), (std::size_t(1) << 20) / sizeof(InternObj));
+TEST(HandleArena, TenMillionCyclesUseNoMoreMemory) {
+    Rooted a(HandleArena::DEFAULT_RESERVE);
+    auto cycles = [&](int n) {
+        for (int i = 0; i < n; ++i) a.releaseIdle(a.make(1));
+    };
+    cycles(2'000'000);
+    const std::size_t committed = a.arena.committedRecords();
+    EXPECT_LE(committed * sizeof(InternObj), std::size_t(18) << 20); // the waiting million and a chunk
+    cycles(8'000'000);
+    EXPECT_EQ(a.arena.committedRecords(), committed);
+    EXPECT_EQ(a.arena.liveCount(), 0u);
 }
 
-TEST(HandleArena, ConcurrentAllocateAndReleaseLoseNothing) {
-    HandleArena arena(1 << 26, 128);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&arena, t] {
+TEST(HandleArena, ConcurrentChurnKeepsEveryNumberWaitingAndMemoryFlat) {
+    // Many threads, each holding a few handles; every reissue is checked
+    // against the releases counted since that record was released.
+    const uint32_t quarantine = 1 << 14, batch = 32;
+    const int threads = 8;
+    Rooted a(std::size_t(1) << 24, quarantine, batch);
+    const int64_t base = a.make(0); // the first record of the reservation
+    std::vector<std::atomic<uint64_t>> releasedAt((std::size_t(1) << 24) / sizeof(InternObj));
+    std::atomic<uint64_t> releases{0};
+    std::atomic<uint64_t> worst{~uint64_t(0)};
+    std::vector<std::thread> all;
+    for (int t = 0; t < threads; ++t) {
+        all.emplace_back([&, t] {
             std::vector<int64_t> mine;
-            for (int i = 0; i < 50000; ++i) {
-                mine.push_back(HandleArena::getAsLong(arena.allocate(static_cast<uint32_t>(t + 1))));
-                if (mine.size() > 100) {
-                    uint32_t root;
-                    ASSERT_TRUE(arena.release(arena.find(mine.front()), root));
-                    ASSERT_EQ(root, static_cast<uint32_t>(t + 1));
+            for (int i = 0; i < 200'000; ++i) {
+                int64_t h = a.make(static_cast<uint32_t>(t + 1));
+                std::size_t index = static_cast<std::size_t>(h - base) / sizeof(InternObj);
+                uint64_t at = releasedAt[index].load();
+                if (at != 0) {
+                    uint64_t since = releases.load() - at;
+                    for (uint64_t w = worst.load(); since < w && !worst.compare_exchange_weak(w, since);) {}
+                }
+                mine.push_back(h);
+                if (mine.size() > 50) {
+                    int64_t old = mine.front();
                     mine.erase(mine.begin());
+                    ASSERT_EQ(a.rootOf(old), static_cast<uint32_t>(t + 1));
+                    // Counted before the release: a release that waits for the
+                    // pool's mutex must not look later than it is.
+                    releasedAt[static_cast<std::size_t>(old - base) / sizeof(InternObj)].store(++releases);
+                    a.releaseIdle(old);
                 }
             }
-            for (int64_t h : mine) {
-                uint32_t root;
-                ASSERT_TRUE(arena.release(arena.find(h), root));
-            }
+            for (int64_t h : mine) a.releaseIdle(h);
         });
     }
-    for (auto& th : threads) th.join();
-    EXPECT_EQ(arena.liveCount(), 0u);
+    for (auto& th : all) th.join();
+    // Releases counted before ours may finish after it: one per other thread at most.
+    EXPECT_GE(worst.load() + threads, quarantine);
+    EXPECT_LT(worst.load(), ~uint64_t(0)) << "no record was issued twice";
+    EXPECT_EQ(a.arena.liveCount(), 1u);
+    const std::size_t bound = quarantine + threads * (51 + 3 * batch) + (std::size_t(1) << 16);
+    EXPECT_LE(a.arena.committedRecords(), bound);
+}
+
+TEST(HandleArena, UsesAndAReleaseRacingOnOneHandleFreeTheRootOnce) {
+    Rooted a(1 << 24, 1 << 10, 16);
+    const int users = 4;
+    for (uint32_t round = 1; round <= 1000; ++round) {
+        int64_t h = a.make(round);
+        std::atomic<int> given{0};
+        std::atomic<bool> wrong{false};
+        std::vector<std::thread> all;
+        for (int u = 0; u < users; ++u) {
+            all.emplace_back([&] {
+                // Use until the release is seen; the root must hold still under every use.
+                while (InternObj* r = a.arena.acquire(h)) {
+                    if (a.rootUnder(r) != round) wrong = true;
+                    std::this_thread::yield();
+                    if (a.rootUnder(r) != round) wrong = true;
+                    uint32_t root = 0;
+                    if (a.drop(r, root)) {
+                        ++given;
+                        if (root != round) wrong = true;
+                    }
+                }
+            });
+        }
+        uint32_t root = 0;
+        Released released = a.release(h, root);
+        if (released == Released::Last) {
+            ++given;
+            if (root != round) wrong = true;
+        }
+        for (auto& th : all) th.join();
+        ASSERT_FALSE(wrong.load()) << "round " << round;
+        ASSERT_EQ(given.load(), 1) << "round " << round;
+    }
+    EXPECT_EQ(a.arena.liveCount(), 0u);
+}
+
+TEST(HandleArena, RecordsOfExitedThreadsAreIssuedAgain) {
+    Rooted a(1 << 26, 1 << 12, 256);
+    for (int wave = 0; wave < 40; ++wave) {
+        std::vector<std::thread> all;
+        for (int t = 0; t < 50; ++t) all.emplace_back([&] { a.releaseIdle(a.make(1)); });
+        for (auto& th : all) th.join();
+    }
+    // 2000 threads each took a batch of 256: without giving back what they
+    // did not issue, half a million records would be committed.
+    EXPECT_LE(a.arena.committedRecords(), std::size_t(1) << 16);
+    EXPECT_EQ(a.arena.liveCount(), 0u);
+}
+
+TEST(HandleArena, AFullArenaThrowsAndThenReusesEarly) {
+    Rooted a(1 << 20, 1 << 20, 64); // 1 MiB: 65536 records, less than the quarantine
+    const std::size_t capacity = (std::size_t(1) << 20) / sizeof(InternObj);
+    std::vector<int64_t> all;
+    EXPECT_THROW(
+        {
+            for (;;) all.push_back(a.make(1));
+        },
+        std::bad_alloc);
+    EXPECT_EQ(all.size(), capacity);
+    EXPECT_EQ(a.arena.capacity(), capacity);
+    for (int64_t h : all) a.releaseIdle(h);
+    // With no room left, the oldest released records come back before their time.
+    int64_t again = a.make(2);
+    EXPECT_EQ(a.rootOf(again), 2u);
+    EXPECT_EQ(a.arena.liveCount(), 1u);
 }

@@ -53,6 +53,17 @@ namespace Bexil.Runtime
             return types;
         }
 
+        // Names. Mono hands member, type and assembly names to its native lookups as
+        // C strings, which end at the first NUL: "Add\0junk" would find Add. No name in
+        // metadata holds a NUL, so such a name finds nothing, as any missing name.
+        static bool HasNul(string name) { return name != null && name.IndexOf('\0') >= 0; }
+
+        // What Assembly.Load raises for a name it cannot find.
+        static Exception MissingAssembly(string name)
+        {
+            return new FileNotFoundException("Could not load the file '" + name + "'.", name);
+        }
+
         // Text
         public static int IndexOf(string s, string what) { return s.IndexOf(what, StringComparison.Ordinal); }
         public static string Substring(string s, int start, int length) { return s.Substring(start, length); }
@@ -63,18 +74,33 @@ namespace Bexil.Runtime
         // a load may run the resolve handler, which loads on the same thread.
         static readonly object LoadLock = new object();
 
-        public static Assembly LoadFile(string path) { lock (LoadLock) return Assembly.LoadFile(path); }
-        public static Assembly Load(string name) { lock (LoadLock) return Assembly.Load(name); }
+        public static Assembly LoadFile(string path)
+        {
+            // Path's own refusal, which Mono's LoadFile skips.
+            if (HasNul(path)) throw new ArgumentException("Illegal characters in path.", "path");
+            lock (LoadLock) return Assembly.LoadFile(path);
+        }
+
+        public static Assembly Load(string name)
+        {
+            if (HasNul(name)) throw MissingAssembly(name);
+            lock (LoadLock) return Assembly.Load(name);
+        }
         public static Assembly AsAssembly(object o) { return (Assembly)o; }
-        public static Type AssemblyGetType(Assembly a, string name) { return a.GetType(name); }
+        public static Type AssemblyGetType(Assembly a, string name)
+        {
+            if (a != null && HasNul(name)) return null;
+            return a.GetType(name);
+        }
         public static string AssemblyFullName(Assembly a) { return a.GetName().FullName; }
         public static object[] DomainAssemblies() { return AppDomain.CurrentDomain.GetAssemblies(); }
 
         // Full paths of an assembly's files. The streams that GetFiles opens are closed at once.
-        // This assembly was loaded from memory and has no files.
+        // An assembly without files (dynamic, or loaded from memory like this one) has none
+        // to list: GetFiles would throw for it, or name a file that does not exist.
         public static string[] AssemblyFilePaths(Assembly a)
         {
-            if (a == typeof(Ops).Assembly) return new string[0];
+            if (a == typeof(Ops).Assembly || a.IsDynamic || string.IsNullOrEmpty(a.Location)) return new string[0];
             FileStream[] files = a.GetFiles();
             var names = new string[files.Length];
             for (int i = 0; i < files.Length; i++)
@@ -95,6 +121,14 @@ namespace Bexil.Runtime
         // Activation
         public static object CreateInstanceByName(string assemblyName, string typeName)
         {
+            if (HasNul(assemblyName)) throw MissingAssembly(assemblyName);
+            if (HasNul(typeName))
+            {
+                // Activator's order: the assembly first, then the type it lacks.
+                Assembly a = Assembly.Load(assemblyName);
+                throw new TypeLoadException(
+                    "Could not load type '" + typeName + "' from assembly '" + a.FullName + "'.");
+            }
             return Activator.CreateInstance(assemblyName, typeName).Unwrap();
         }
         public static object CreateInstance(Type type, object[] args) { return Activator.CreateInstance(type, args); }
@@ -104,6 +138,7 @@ namespace Bexil.Runtime
         public static Type TypeGetType(string name)
         {
             if (name == null) return Type.GetType(name);
+            if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.TypesByName, name, k => Type.GetType(k));
         }
         // Member lookups are remembered: a type's members never change, so the
@@ -113,6 +148,7 @@ namespace Bexil.Runtime
         public static MethodInfo GetMethodByTypes(Type t, string name, Type[] types)
         {
             if (t == null || name == null || !LookupCache.AllPresent(types)) return t.GetMethod(name, types);
+            if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.MethodsByTypes, new LookupCache.Key(t, name, types),
                 k => k.Type.GetMethod(k.Name, k.Types));
         }
@@ -120,6 +156,7 @@ namespace Bexil.Runtime
         public static MethodInfo GetMethodByName(Type t, string name)
         {
             if (t == null || name == null) return t.GetMethod(name);
+            if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.MethodsByName, new LookupCache.Key(t, name, null),
                 k => k.Type.GetMethod(k.Name));
         }
@@ -141,6 +178,7 @@ namespace Bexil.Runtime
         public static PropertyInfo GetProperty(Type t, string name)
         {
             if (t == null || name == null) return t.GetProperty(name);
+            if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.PropertiesByName, new LookupCache.Key(t, name, null),
                 k => k.Type.GetProperty(k.Name));
         }
@@ -148,6 +186,7 @@ namespace Bexil.Runtime
         public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType)
         {
             if (t == null || name == null || returnType == null) return t.GetProperty(name, returnType);
+            if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.PropertiesByType, new LookupCache.Key(t, name, new[] { returnType }),
                 k => k.Type.GetProperty(k.Name, k.Types[0]));
         }

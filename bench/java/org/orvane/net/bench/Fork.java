@@ -1,12 +1,19 @@
 package org.orvane.net.bench;
 
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.BrokenBarrierException;
+import java.util.concurrent.CyclicBarrier;
 
 /**
  * One fork of the benchmark, in a JVM of its own: warms each operation up,
  * times several batches and prints "RESULT<tab>operation<tab>ns per call"
  * (the median batch) for each. Arguments: the harness's native library and
- * the benchmark's C# assembly.
+ * the benchmark's C# assembly. A row named "..., N threads" runs the
+ * operation on N threads at once; its ns per call is the wall-clock time
+ * over the calls of all threads, so one thread's figure over it is the
+ * speed-up.
  */
 public final class Fork {
     static final long WARMUP_NS = 400_000_000L;
@@ -40,9 +47,12 @@ public final class Fork {
         report("empty JNI call", measure(n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
         }));
-        report("nativeString + deleteHelper", measure(n -> {
+        Op nativeString = n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(bridge.nativeString("bench"));
-        }));
+        };
+        report("nativeString + deleteHelper", measure(nativeString));
+        for (int threads : new int[] {2, 4, 8, 16})
+            report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
         report("invokeNative Add(int, int) + deleteHelper", measure(n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(calc.invokeNative("Add", values, types));
         }));
@@ -88,6 +98,61 @@ public final class Fork {
         int batch = (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
         double[] perCall = new double[BATCHES];
         for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(op, batch) / batch;
+        return median(perCall);
+    }
+
+    /**
+     * As measure, with the operation running on several threads at once: the
+     * median over batches of the wall-clock time per call of all threads.
+     * The same threads serve every batch.
+     */
+    static double measureParallel(int threads, Op op) {
+        CyclicBarrier start = new CyclicBarrier(threads + 1);
+        CyclicBarrier end = new CyclicBarrier(threads + 1);
+        int[] perThread = new int[1];
+        boolean[] stop = new boolean[1];
+        List<Thread> workers = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            Thread w = new Thread(() -> {
+                try {
+                    for (;;) {
+                        start.await();
+                        if (stop[0]) return;
+                        op.run(perThread[0]);
+                        end.await();
+                    }
+                } catch (InterruptedException | BrokenBarrierException e) {
+                    throw new IllegalStateException(e);
+                }
+            });
+            w.setDaemon(true);
+            w.start();
+            workers.add(w);
+        }
+        Op all = n -> {
+            perThread[0] = n; // published to the workers by the barrier
+            try {
+                start.await();
+                end.await();
+            } catch (InterruptedException | BrokenBarrierException e) {
+                throw new IllegalStateException(e);
+            }
+        };
+        int n = 100;
+        long t;
+        while ((t = time(all, n)) < 10_000_000L) n *= 2;
+        long warmupEnd = System.nanoTime() + WARMUP_NS;
+        while (System.nanoTime() < warmupEnd) t = time(all, n);
+        int batch = (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
+        double[] perCall = new double[BATCHES];
+        for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(all, batch) / ((long) batch * threads);
+        stop[0] = true;
+        try {
+            start.await();
+            for (Thread w : workers) w.join();
+        } catch (InterruptedException | BrokenBarrierException e) {
+            throw new IllegalStateException(e);
+        }
         return median(perCall);
     }
 

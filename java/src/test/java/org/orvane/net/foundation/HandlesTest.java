@@ -61,6 +61,25 @@ class HandlesTest {
         assertEquals("System.ObjectDisposedException", again.getNetType());
     }
 
+    @Test
+    void aReleasedNumberIsNotIssuedAgainForAMillionReleases() {
+        long stale = BRIDGE.nativeString("first owner");
+        BRIDGE.deleteHelper(stale);
+        for (int i = 0; i < (1 << 20); i++) {
+            long h = BRIDGE.nativeString("later");
+            if (h == stale) throw new AssertionError("number issued again after " + i + " later releases");
+            if (i % 65536 == 0) {
+                // Neither a use nor a second release through the stale number reaches a new owner.
+                assertEquals("System.ObjectDisposedException",
+                        assertThrows(NetException.class, () -> Bridge.text(stale)).getNetType());
+                assertEquals("System.ObjectDisposedException",
+                        assertThrows(NetException.class, () -> BRIDGE.deleteHelper(stale)).getNetType());
+                assertEquals("later", Bridge.text(h));
+            }
+            BRIDGE.deleteHelper(h);
+        }
+    }
+
     @ParameterizedTest
     @ValueSource(longs = {1, -1, 0x12345678L, 0x7fffffff_ffffffffL, Long.MIN_VALUE})
     void madeUpNumbersAreRefused(long number) {
@@ -112,6 +131,46 @@ class HandlesTest {
         }
         for (int i = 0; i < handles.length; i++) assertEquals("object " + i, Bridge.text(handles[i]));
         Bridge.release(handles);
+        Bridge.release(corlib.plongObj);
+    }
+
+    @Test
+    void releasedObjectsBecomeCollectableWhileHeldOnesStay() {
+        org.orvane.net.Object corlib = Bridge.wrap(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
+        int n = 200;
+        long[] held = new long[n];
+        long[] weak = new long[n];
+        for (int i = 0; i < n; i++) {
+            held[i] = BRIDGE.nativeString("watched " + i);
+            weak[i] = BRIDGE.createInstanceLib("System.WeakReference", corlib, new Object[] {Bridge.wrap(held[i])},
+                    new String[] {"org.orvane.net.Object"});
+        }
+        Runnable collect = () -> {
+            for (int round = 0; round < 2; round++) {
+                Bridge.release(org.orvane.net.Object.invokeStaticNative(corlib, "System.GC", "Collect",
+                        new Object[0], new String[0]));
+                Bridge.release(org.orvane.net.Object.invokeStaticNative(corlib, "System.GC",
+                        "WaitForPendingFinalizers", new Object[0], new String[0]));
+            }
+        };
+        java.util.function.IntSupplier alive = () -> {
+            org.orvane.net.Object holder = Bridge.holder();
+            int count = 0;
+            for (long w : weak) {
+                Bridge.wrap(w).accessGenericNativeProperty("IsAlive", holder);
+                if (Bridge.holderValue(holder).equals("True")) count++;
+            }
+            Bridge.release(holder.plongObj);
+            return count;
+        };
+        collect.run();
+        assertEquals(n, alive.getAsInt());
+        Bridge.release(held);
+        collect.run();
+        // The collector scans native stacks conservatively, so a stray word may keep one or two.
+        int left = alive.getAsInt();
+        assertTrue(left <= n / 10, left + " of " + n + " released objects still alive");
+        Bridge.release(weak);
         Bridge.release(corlib.plongObj);
     }
 

@@ -127,6 +127,7 @@ class ArgumentDecodingTest {
         "java.lang.Object    | 42         | System.NullReferenceException",
         "java.lang.integer   | 42         | System.NullReferenceException",
         "System.Int32        | 42         | System.NullReferenceException",
+        "java.lang.Integer\u0000x | 42   | System.NullReferenceException",
     })
     void textThatDoesNotDecodeFailsInsideTheGuard(String javaType, String text, String error) {
         assertCallFailure("Describe", error + ":", () -> decoded(javaType, text));

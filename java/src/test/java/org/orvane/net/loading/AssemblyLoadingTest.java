@@ -67,6 +67,8 @@ class AssemblyLoadingTest {
                 Arguments.of("bare root", byPath, "/", "System.BadImageFormatException"),
                 Arguments.of("no directory part", byPath, "Absent.dll", "System.ArgumentException"),
                 Arguments.of("empty path", byPath, "", "System.ArgumentException"),
+                Arguments.of("path with a NUL", byPath, Bridge.fixture("Foundation") + "\u0000junk",
+                        "System.ArgumentException"),
                 Arguments.of("unknown name", byName, "NoSuchAssembly, Version=1.0.0.0",
                         "System.IO.FileNotFoundException"),
                 Arguments.of("empty name", byName, "", "System.ArgumentException"));

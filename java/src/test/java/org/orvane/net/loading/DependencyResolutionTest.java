@@ -18,6 +18,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.loading.LoadingSteps.Outcome;
+import org.orvane.net.testing.Bridge;
 
 /**
  * How the resolve handler finds an assembly the runtime cannot: beside the
@@ -94,6 +95,27 @@ class DependencyResolutionTest {
         assertTrue(refused.message().startsWith("Failure Loading library: System."), refused::toString);
         assertTrue(refused.message().contains(requested.toString()), refused::toString);
         assertEquals(new Outcome(true, SECOND, null, null), last(out));
+    }
+
+    static Stream<Arguments> filelessAssemblies() {
+        return Stream.of(
+                Arguments.of("dynamic", "LoadingGenerated, Version=0.0.0.0"),
+                Arguments.of("memory:" + Bridge.fixture("Foundation"), "Foundation, Version=0.0.0.0"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("filelessAssemblies")
+    void anAssemblyWithoutFilesIsPassedOverOnTheWayToTheList(String step, String madeName) {
+        // The dependency is only in the remembered directory, so the walk
+        // meets the assembly without files before it gets there.
+        Path remembered = Layout.dir(base, "remembered");
+        Layout.dep(remembered, SECOND);
+        Path user = Layout.user(base, "lib/LoadingUser.dll");
+
+        List<Outcome> out = LoadingSteps.run(remember(remembered), "load:" + user, step, "use");
+
+        assertTrue(out.get(2).ok() && out.get(2).value().startsWith(madeName + ","), out::toString);
+        assertEquals(new Outcome(true, SECOND, null, null), out.get(3));
     }
 
     static Stream<Arguments> rememberedOrders() {

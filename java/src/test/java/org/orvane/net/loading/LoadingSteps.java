@@ -18,6 +18,8 @@ import org.orvane.net.testing.FreshJvm;
  * which needs LoadingDep; answers which copy of LoadingDep ran;
  * <li>{@code subscribers}: how many handlers the AssemblyResolve event holds (through the
  * current assembly, a LoadingUser).
+ * <li>{@code dynamic}: defines a dynamic assembly (through the current assembly, a LoadingUser);
+ * <li>{@code memory:PATH}: loads the file's bytes as an assembly without a file (likewise).
  * </ul>
  */
 public final class LoadingSteps {
@@ -77,6 +79,9 @@ public final class LoadingSteps {
                         ok(Bridge.wrap(user).invokeForString("DepOrigin"));
                     }
                     case "subscribers" -> ok(subscribers(current));
+                    case "dynamic" -> ok(fileless(current, "DefineDynamic", new Object[0], new String[0]));
+                    case "memory" -> ok(fileless(current, "LoadFromMemory", new Object[] {operand},
+                            new String[] {"java.lang.String"}));
                     default -> throw new IllegalArgumentException("unknown step " + step);
                 }
             } catch (NetException e) {
@@ -90,6 +95,14 @@ public final class LoadingSteps {
         org.orvane.net.Object holder = Bridge.holder();
         org.orvane.net.Object.invokeStaticGenericNative(loadingUser, "LoadingUser.Inspect", "ResolveSubscribers",
                 new Object[0], new String[0], holder);
+        return Bridge.holderValue(holder);
+    }
+
+    /** Calls a method of LoadingUser.Fileless and answers the full name of the assembly it made. */
+    static String fileless(org.orvane.net.Object loadingUser, String method, Object[] args, String[] types) {
+        org.orvane.net.Object holder = Bridge.holder();
+        org.orvane.net.Object.invokeStaticGenericNative(loadingUser, "LoadingUser.Fileless", method, args, types,
+                holder);
         return Bridge.holderValue(holder);
     }
 

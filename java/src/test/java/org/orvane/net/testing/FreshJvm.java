@@ -41,6 +41,9 @@ public final class FreshJvm {
         }
     }
 
+    /** How long a child may run unless a test says otherwise. */
+    public static final int DEFAULT_LIMIT_SECONDS = 300;
+
     private FreshJvm() {}
 
     public static Result run(Class<?> mainClass, String... args) {
@@ -57,6 +60,19 @@ public final class FreshJvm {
         return new Launch(mainClass).directory(workingDirectory).args(args).run();
     }
 
+    /** Runs mainClass with a time limit of its own, in seconds. */
+    public static Result runWithin(int limitSeconds, Class<?> mainClass, String... args) {
+        return new Launch(mainClass).limitSeconds(limitSeconds).args(args).run();
+    }
+
+    /**
+     * Runs mainClass the way an application does: from the bridge's jar, with
+     * no library path given, so the loader unpacks the copy inside the jar.
+     */
+    public static Result runFromJar(List<String> jvmOptions, Class<?> mainClass, String... args) {
+        return new Launch(mainClass).fromJar().jvmOptions(jvmOptions).args(args).run();
+    }
+
     /**
      * One child JVM: its options, environment and time limit. A child that
      * outlives its limit is a hang: the test fails with the child's output,
@@ -69,7 +85,8 @@ public final class FreshJvm {
         private final List<String> unsetEnvironment = new ArrayList<>();
         private final List<String> args = new ArrayList<>();
         private Path directory;
-        private int limitSeconds = 300;
+        private int limitSeconds = DEFAULT_LIMIT_SECONDS;
+        private boolean fromJar;
 
         public Launch(Class<?> mainClass) {
             this.mainClass = mainClass;
@@ -100,6 +117,12 @@ public final class FreshJvm {
             return this;
         }
 
+        /** From the bridge's jar, with no library path given. */
+        public Launch fromJar() {
+            fromJar = true;
+            return this;
+        }
+
         public Launch limitSeconds(int seconds) {
             limitSeconds = seconds;
             return this;
@@ -117,13 +140,14 @@ public final class FreshJvm {
             cmd.add(java);
             if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
             for (String p : new String[] {"org.orvane.net.library", "bexil.fixtures", "bexil.testClasspath", "bexil.java",
-                    "bexil.jvmMode"}) {
+                    "bexil.jvmMode", "bexil.jar", "bexil.testClasses"}) {
                 String v = System.getProperty(p);
-                if (v != null) cmd.add("-D" + p + "=" + v);
+                if (v != null && !(fromJar && p.equals("org.orvane.net.library"))) cmd.add("-D" + p + "=" + v);
             }
             cmd.addAll(jvmOptions);
             cmd.add("-cp");
-            cmd.add(System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
+            cmd.add(fromJar ? jarClasspath()
+                    : System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
             cmd.add(mainClass.getName());
             cmd.addAll(args);
             try {
@@ -164,6 +188,14 @@ public final class FreshJvm {
                 throw new AssertionError(e);
             }
         }
+    }
+
+    private static String jarClasspath() {
+        String jar = System.getProperty("bexil.jar");
+        String testClasses = System.getProperty("bexil.testClasses");
+        if (jar == null || testClasses == null)
+            throw new IllegalStateException("system properties bexil.jar and bexil.testClasses are not set");
+        return jar + File.pathSeparator + testClasses;
     }
 
     private static String read(Path file) throws IOException {
