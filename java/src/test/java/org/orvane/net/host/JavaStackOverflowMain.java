@@ -1,9 +1,5 @@
 package org.orvane.net.host;
 
-import static org.orvane.net.testing.Bridge.BRIDGE;
-
-import org.orvane.net.testing.Bridge;
-
 /**
  * Java recursion until StackOverflowError on threads that called the bridge
  * (the main thread, a thread with a small stack) and on one that had not;
@@ -11,31 +7,18 @@ import org.orvane.net.testing.Bridge;
  * line per thread.
  */
 public final class JavaStackOverflowMain {
-    static int depth(int n) {
-        return depth(n + 1) + 1;
-    }
-
-    static String roundTrip(String text) {
-        long h = BRIDGE.nativeString(text);
-        try {
-            return Bridge.text(h);
-        } finally {
-            BRIDGE.deleteHelper(h);
-        }
-    }
-
     // Calls the bridge first where asked, overflows twice, calls it again.
     static String overflowAndCall(String name, boolean callFirst) {
-        if (callFirst && !roundTrip(name).equals(name)) return "first call failed";
+        if (callFirst && !Faults.roundTrip(name).equals(name)) return "first call failed";
         int caught = 0;
         for (int i = 0; i < 2; i++) {
             try {
-                depth(0);
+                Faults.depth(0);
             } catch (StackOverflowError e) {
                 caught++;
             }
         }
-        return "caught " + caught + ", then " + roundTrip(name + " after");
+        return "caught " + caught + ", then " + Faults.roundTrip(name + " after");
     }
 
     public static void main(String[] args) throws Exception {

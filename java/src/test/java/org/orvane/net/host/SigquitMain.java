@@ -10,7 +10,7 @@ import java.util.concurrent.TimeUnit;
  */
 public final class SigquitMain {
     public static void main(String[] args) throws Exception {
-        System.out.println("<<started>>" + JavaStackOverflowMain.roundTrip("before the dump"));
+        System.out.println("<<started>>" + Faults.roundTrip("before the dump"));
         String pid = Long.toString(ProcessHandle.current().pid());
         new ProcessBuilder("kill", "-QUIT", pid).inheritIO().start().waitFor(10, TimeUnit.SECONDS);
         Thread.sleep(2000);
@@ -20,6 +20,6 @@ public final class SigquitMain {
         boolean done = p.waitFor(60, TimeUnit.SECONDS);
         String text = new String(out, StandardCharsets.UTF_8);
         System.err.println("<<jcmd>>" + (done ? p.exitValue() : -1) + " " + text.contains("Full thread dump OpenJDK"));
-        System.out.println("<<after>>" + JavaStackOverflowMain.roundTrip("after the dump"));
+        System.out.println("<<after>>" + Faults.roundTrip("after the dump"));
     }
 }

@@ -8,7 +8,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.atomic.AtomicLong;
-import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
 
 /**
@@ -55,47 +54,30 @@ public final class SoakMain {
     }
 
     static void work(int id, org.orvane.net.Object assembly, long thrower, long deadline) {
-        String nothing = null;
         try {
             for (long round = 0; System.nanoTime() < deadline; round++) {
-                for (int i = 0; i < 500; i++) {
-                    try {
-                        nothing.length();
-                    } catch (NullPointerException e) {
-                        javaExceptions.incrementAndGet();
-                    }
-                }
+                Faults.implicitNullPointers(500);
+                javaExceptions.addAndGet(500);
                 try {
                     throw new IllegalStateException("explicit " + round);
                 } catch (IllegalStateException e) {
                     javaExceptions.incrementAndGet();
                 }
                 if (round % 50 == id % 50) {
-                    try {
-                        JavaStackOverflowMain.depth(0);
-                    } catch (StackOverflowError e) {
-                        overflows.incrementAndGet();
-                    }
+                    Faults.javaStackOverflow();
+                    overflows.incrementAndGet();
                 }
-                try {
-                    Bridge.wrap(thrower).invokeNative("ThrowNull", new Object[0], new String[0]);
-                    throw new AssertionError("ThrowNull returned");
-                } catch (NetException e) {
-                    if (!e.getMessage().contains("System.NullReferenceException")) throw e;
-                    managedExceptions.incrementAndGet();
-                }
-                String text = "soak " + id + "/" + round;
-                if (!JavaStackOverflowMain.roundTrip(text).equals(text)) throw new AssertionError("text mixed up");
+                Faults.managedNullReference(thrower);
+                managedExceptions.incrementAndGet();
+                Faults.checkedRoundTrip("soak " + id + "/" + round);
                 calls.incrementAndGet();
                 if (round % 25 == 0) {
-                    System.gc();
-                    BRIDGE.deleteHelper(org.orvane.net.Object.invokeStaticNative(assembly, "Foundation.Gc", "Collect",
-                            new Object[0], new String[0]));
+                    Faults.collectBoth(assembly);
                     collections.incrementAndGet();
                 }
                 if (round % 100 == 0) {
                     Thread brief = new Thread(() -> {
-                        if (!JavaStackOverflowMain.roundTrip("brief").equals("brief")) failures.add(new AssertionError("brief"));
+                        if (!Faults.roundTrip("brief").equals("brief")) failures.add(new AssertionError("brief"));
                     });
                     brief.start();
                     brief.join();

@@ -6,7 +6,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.atomic.AtomicLong;
-import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
 
 /**
@@ -37,38 +36,19 @@ public final class SuspendStormMain {
         for (int t = 0; t < threads; t++) {
             final int id = t;
             Thread th = new Thread(() -> {
-                String nothing = null;
                 try {
                     for (long round = 0; System.nanoTime() < deadline; round++) {
                         if (id % 2 == 0) {
-                            try {
-                                JavaStackOverflowMain.depth(0);
-                            } catch (StackOverflowError e) {
-                                overflows.incrementAndGet();
-                            }
+                            Faults.javaStackOverflow();
+                            overflows.incrementAndGet();
                         }
-                        for (int i = 0; i < 2000; i++) {
-                            try {
-                                nothing.length();
-                            } catch (NullPointerException e) {
-                                javaNpes.incrementAndGet();
-                            }
-                        }
-                        try {
-                            Bridge.wrap(thrower).invokeNative("ThrowNull", new Object[0], new String[0]);
-                            throw new AssertionError("ThrowNull returned");
-                        } catch (NetException e) {
-                            if (!e.getMessage().contains("System.NullReferenceException")) throw e;
-                            managedNres.incrementAndGet();
-                        }
-                        String text = "storm " + id + "/" + round;
-                        long h = BRIDGE.nativeString(text);
-                        if (!Bridge.text(h).equals(text)) throw new AssertionError("text mixed up");
-                        BRIDGE.deleteHelper(h);
+                        Faults.implicitNullPointers(2000);
+                        javaNpes.addAndGet(2000);
+                        Faults.managedNullReference(thrower);
+                        managedNres.incrementAndGet();
+                        Faults.checkedRoundTrip("storm " + id + "/" + round);
                         if (round % 25 == 0) {
-                            System.gc();
-                            BRIDGE.deleteHelper(org.orvane.net.Object.invokeStaticNative(assembly, "Foundation.Gc",
-                                    "Collect", new Object[0], new String[0]));
+                            Faults.collectBoth(assembly);
                             collections.incrementAndGet();
                         }
                         rounds.incrementAndGet();

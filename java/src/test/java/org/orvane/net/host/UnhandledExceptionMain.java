@@ -21,7 +21,7 @@ public final class UnhandledExceptionMain {
                         "CollectAndFinalize", new Object[0], new String[0]));
                 System.out.println("<<hook>>collected");
             } else {
-                System.out.println("<<hook>>" + JavaStackOverflowMain.roundTrip("from the hook"));
+                System.out.println("<<hook>>" + Faults.roundTrip("from the hook"));
             }
             System.out.flush();
         }));
@@ -35,6 +35,6 @@ public final class UnhandledExceptionMain {
             BRIDGE.deleteHelper(org.orvane.net.Object.invokeStaticNative(assembly, "Foundation.Gc", "Collect",
                     new Object[0], new String[0]));
         }
-        System.out.println("<<alive>>" + JavaStackOverflowMain.roundTrip("still here"));
+        System.out.println("<<alive>>" + Faults.roundTrip("still here"));
     }
 }
