@@ -20,7 +20,10 @@ cp -r "$src/tests/maven/consumer" "$work/consumer"
 (cd "$work/consumer" && mvn -o -B -q -Dmaven.repo.local="$repo" package)
 
 # No library path and no -Dorg.orvane.net.library: the jar's own copy is loaded.
-out=$(cd "$work" && "$java" -cp "$work/consumer/target/classes:$installed" consumer.Main)
+# BEXIL_PRELOAD: a library the consumer's JVM preloads first (the sanitizer build's ASan runtime).
+preload=${LD_PRELOAD:-}
+[ -n "${BEXIL_PRELOAD:-}" ] && preload="$BEXIL_PRELOAD${preload:+:$preload}"
+out=$(cd "$work" && LD_PRELOAD="$preload" "$java" -cp "$work/consumer/target/classes:$installed" consumer.Main)
 echo "$out"
 expected='System.Math.Max(3, 7) = 7'
 if ! grep -qxF "$expected" <<<"$out"; then
