@@ -103,8 +103,9 @@ O resolveWork(O args, O* error) {
 // fault handler never answers such a signal.) The user's own value, if any,
 // is replaced for the start only and put back once Mono has read it, so
 // child processes see what the user set. A variable replaced in place leaves
-// the environment array alone; one that was absent is added and removed,
-// before any thread of the runtime exists.
+// the environment array alone. One that was absent is added and removed
+// again; glibc keeps the old array when it makes a larger one, so a getenv
+// on another JVM thread meanwhile still reads valid memory.
 class SuspendModel {
 public:
     SuspendModel() {
