@@ -90,6 +90,11 @@ public final class Fork {
 
     /** Median ns per call of BATCHES timed batches of about BATCH_NS each, after warm-up. */
     static double measure(Op op) {
+        return measure(op, 1);
+    }
+
+    /** As measure, for an op whose one run makes callsPerRun calls. */
+    static double measure(Op op, int callsPerRun) {
         int n = 100;
         long t;
         while ((t = time(op, n)) < 10_000_000L) n *= 2;
@@ -97,7 +102,7 @@ public final class Fork {
         while (System.nanoTime() < warmupEnd) t = time(op, n);
         int batch = (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
         double[] perCall = new double[BATCHES];
-        for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(op, batch) / batch;
+        for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(op, batch) / ((long) batch * callsPerRun);
         return median(perCall);
     }
 
@@ -138,14 +143,7 @@ public final class Fork {
                 throw new IllegalStateException(e);
             }
         };
-        int n = 100;
-        long t;
-        while ((t = time(all, n)) < 10_000_000L) n *= 2;
-        long warmupEnd = System.nanoTime() + WARMUP_NS;
-        while (System.nanoTime() < warmupEnd) t = time(all, n);
-        int batch = (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
-        double[] perCall = new double[BATCHES];
-        for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(all, batch) / ((long) batch * threads);
+        double result = measure(all, threads);
         stop[0] = true;
         try {
             start.await();
@@ -153,7 +151,7 @@ public final class Fork {
         } catch (InterruptedException | BrokenBarrierException e) {
             throw new IllegalStateException(e);
         }
-        return median(perCall);
+        return result;
     }
 
     static double measureNet(NetOp op) {
