@@ -116,12 +116,14 @@ using CppParam = typename CppTypes<Tag::kind>::Param;
 template <class Tag>
 using CppResult = typename CppTypes<Tag::kind>::Result;
 
-// What a backend checks of a bound managed method: its result and
-// parameter types, by full name.
+// A signature as data: the result's and each parameter's managed type, by
+// full name (what a backend checks of a bound method), and how each crosses.
 struct SignatureInfo {
     const char* result;
     const char* const* params;
     std::size_t paramCount;
+    Kind resultKind;
+    const Kind* paramKinds;
 };
 
 template <class Sig>
@@ -130,7 +132,8 @@ template <class R, class... P>
 struct Signature<R(P...)> {
     static constexpr std::size_t paramCount = sizeof...(P);
     static constexpr const char* params[sizeof...(P) + 1] = {P::name..., nullptr};
-    static constexpr SignatureInfo info() { return SignatureInfo{R::name, params, paramCount}; }
+    static constexpr Kind paramKinds[sizeof...(P) + 1] = {P::kind..., Kind::Void};
+    static constexpr SignatureInfo info() { return SignatureInfo{R::name, params, paramCount, R::kind, paramKinds}; }
 };
 
 // One runtime operation: called like the function it stands for, it runs

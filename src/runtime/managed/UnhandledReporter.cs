@@ -8,12 +8,24 @@ namespace Bexil.Runtime
     // error, in one block with its .NET stack trace.
     static class UnhandledReporter
     {
+        // The host's exit status after such an exception.
+        internal const int Status = 255;
+
         static bool goOn;
 
+        // Reports every exception that reaches the domain's UnhandledException
+        // event; what happens next is the runtime's policy, which the library
+        // chose to match keepRunning.
         public static void Install(int keepRunning)
         {
             goOn = keepRunning != 0;
             AppDomain.CurrentDomain.UnhandledException += (sender, e) => Report(e.ExceptionObject);
+        }
+
+        // Only chooses what the report says will happen next.
+        internal static void SetPolicy(bool keepRunning)
+        {
+            goOn = keepRunning;
         }
 
         // An exception that the runtime's legacy policy drops as it leaves the
@@ -25,7 +37,7 @@ namespace Bexil.Runtime
 
         const int OverflowFramesShown = 20;
 
-        static void Report(object exception)
+        internal static void Report(object exception)
         {
             // A stack overflow reaches here on the thread that overflowed, a
             // JVM thread inside a call as often as not; no thread can go on

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/environment_override.h"
 #include "runtime/mono/embedded_assembly.h"
 #include "runtime/mono/mono_threads_api.h"
 #include "runtime/start_once.h"
@@ -99,33 +100,9 @@ O resolveWork(O args, O* error) {
 // suspend still signals every GC-safe thread, coop-aware or not, once any
 // .NET thread is blocked in a collection, and a JVM thread in HotSpot's own
 // fault handler never answers such a signal.) The user's own value, if any,
-// is replaced for the start only and put back once Mono has read it, so
-// child processes see what the user set. A variable replaced in place leaves
-// the environment array alone. One that was absent is added and removed
-// again; glibc keeps the old array when it makes a larger one, so a getenv
-// on another JVM thread meanwhile still reads valid memory.
-class SuspendModel {
-public:
-    SuspendModel() {
-        const char* current = getenv(NAME);
-        if (current && std::strcmp(current, TARGET) == 0) return;
-        hadValue_ = current != nullptr;
-        if (hadValue_) saved_ = current;
-        changed_ = setenv(NAME, TARGET, 1) == 0;
-    }
-    ~SuspendModel() {
-        if (!changed_) return;
-        if (hadValue_) setenv(NAME, saved_.c_str(), 1);
-        else unsetenv(NAME);
-    }
-
-private:
-    static constexpr const char* NAME = "MONO_THREADS_SUSPEND";
-    static constexpr const char* TARGET = "coop";
-    std::string saved_;
-    bool hadValue_ = false;
-    bool changed_ = false;
-};
+// is replaced for the start only.
+constexpr const char* SUSPEND_VARIABLE = "MONO_THREADS_SUSPEND";
+constexpr const char* COOPERATIVE = "coop";
 
 void start(const StartOptions& options) {
     if (pthread_key_create(&DETACH_KEY, detachExitingThread) != 0) startFailure("no thread key");
@@ -145,7 +122,7 @@ void start(const StartOptions& options) {
 
     MonoDomain* domain;
     {
-        SuspendModel cooperative;
+        EnvironmentOverride cooperative(SUSPEND_VARIABLE, COOPERATIVE);
         domain = mono_jit_init_version("bexil", "v4.0.30319");
     }
     if (!domain) startFailure("mono_jit_init_version failed");

@@ -1,0 +1,50 @@
+// What the CoreCLR backend asks of managed code that Mono's embedding API
+// does natively: roots, strings, arrays and root arrays. Described like the
+// operations (runtime/operations_table.h), over the same tags; the bodies
+// are the static methods of Bexil.Runtime.Primitives
+// (src/runtime/managed/dotnet/Primitives.cs).
+#pragma once
+
+#include "runtime/operations_table.h"
+
+// X(cppName, ManagedName, Signature)
+#define BEXIL_DOTNET_PRIMITIVES(X)                                           \
+    /* Roots: a root is a GC handle; a copy is a second handle */           \
+    X(sameObject, Same, Object(Object))                                      \
+    X(freeHandle, FreeHandle, Void(Handle))                                  \
+    /* Text */                                                               \
+    X(newString, NewString, String(Chars, Int32))                            \
+    X(copyChars, CopyChars, Int32(String, CharBuffer, Int32))                \
+    /* Arrays */                                                             \
+    X(arrayLength, ArrayLength, Int32(Array))                                \
+    X(arrayGet, ArrayGet, Object(ObjectArray, Int32))                        \
+    X(arraySet, ArraySet, Void(ObjectArray, Int32, Object))                  \
+    /* Root arrays: an object[] behind a GC handle of its own */            \
+    X(newRootArray, NewRootArray, Handle(Int32))                             \
+    X(setRootSlot, SetRootSlot, Void(Handle, Int32, Object))                 \
+    X(clearRootSlot, ClearRootSlot, Void(Handle, Int32))                     \
+    X(rootSlot, RootSlot, Object(Handle, Int32))                             \
+    X(newStringInSlot, NewStringInSlot, Void(Handle, Int32, Chars, Int32))
+
+namespace bexil::rt::net {
+
+enum class PrimitiveId : int {
+#define BEXIL_PRIMITIVE_ID(cppName, ManagedName, Signature) ManagedName,
+    BEXIL_DOTNET_PRIMITIVES(BEXIL_PRIMITIVE_ID)
+#undef BEXIL_PRIMITIVE_ID
+    Count
+};
+
+inline constexpr std::size_t PRIMITIVE_COUNT = static_cast<std::size_t>(PrimitiveId::Count);
+
+} // namespace bexil::rt::net
+
+namespace bexil::rt::net {
+
+inline constexpr OperationInfo PRIMITIVES[] = {
+#define BEXIL_PRIMITIVE_INFO(cppName, ManagedName, Sig) {#ManagedName, Signature<Sig>::info()},
+    BEXIL_DOTNET_PRIMITIVES(BEXIL_PRIMITIVE_INFO)
+#undef BEXIL_PRIMITIVE_INFO
+};
+
+} // namespace bexil::rt::net

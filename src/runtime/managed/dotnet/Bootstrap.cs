@@ -1,0 +1,55 @@
+using System;
+using System.Runtime.ExceptionServices;
+using System.Runtime.InteropServices;
+
+namespace Bexil.Runtime
+{
+    // The one method the native library looks up by name on CoreCLR: it hands
+    // back the function pointers of every operation and primitive, in table
+    // order, after checking that the tables and the managed methods agree.
+    unsafe static class Bootstrap
+    {
+        // Returns 0, or the length of the reason written into message.
+        [UnmanagedCallersOnly]
+        public static int Start(IntPtr* operations, int operationCount, IntPtr* primitives, int primitiveCount,
+                                IntPtr resolve, IntPtr endHost, int keepRunning, char* message, int capacity)
+        {
+            try
+            {
+                if (operationCount != Entries.OperationsCount || primitiveCount != Entries.PrimitivesCount)
+                    return Write("the native and managed tables differ in length", message, capacity);
+                string mismatch = Entries.CheckSignatures();
+                if (mismatch != null) return Write(mismatch, message, capacity);
+                NativeHost.ResolveCallback = (delegate* unmanaged<IntPtr, IntPtr*, IntPtr>)resolve;
+                NativeHost.EndHostCallback = (delegate* unmanaged<int, void>)endHost;
+                // An exception that no code catches on one of .NET's own threads
+                // comes here instead of ending the process: it is reported, then
+                // the host ends, or the exception counts as handled and the
+                // thread goes on (a pool thread takes its next work item, a
+                // thread of its own ends, the finalizer runs the next finalizer).
+                bool goOn = keepRunning != 0;
+                UnhandledReporter.SetPolicy(goOn);
+                ExceptionHandling.SetUnhandledExceptionHandler(e =>
+                {
+                    UnhandledReporter.Report(e);
+                    if (!goOn) NativeHost.EndHost();
+                    return true;
+                });
+                Entries.FillOperations(operations);
+                Entries.FillPrimitives(primitives);
+                return 0;
+            }
+            catch (Exception e)
+            {
+                return Write(e.ToString(), message, capacity);
+            }
+        }
+
+        static int Write(string text, char* message, int capacity)
+        {
+            int n = Math.Min(Math.Max(text.Length, 1), capacity);
+            for (int i = 0; i < n; i++) message[i] = i < text.Length ? text[i] : '?';
+            return n;
+        }
+    }
+}

@@ -1,0 +1,47 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace Bexil.Runtime
+{
+    // What the native library does natively on Mono and asks of managed code
+    // on CoreCLR: roots, strings, arrays and root arrays. The entry shims hand
+    // every managed reference in and out as a GC handle.
+    unsafe static class Primitives
+    {
+        // The same object, for a second handle of its own.
+        public static object Same(object o) { return o; }
+
+        public static void FreeHandle(IntPtr handle) { GCHandle.FromIntPtr(handle).Free(); }
+
+        public static string NewString(char* chars, int length)
+        {
+            return length == 0 ? string.Empty : new string(chars, 0, length);
+        }
+
+        // Copies the string's code units when they fit in capacity; its length either way.
+        public static int CopyChars(string s, char* buffer, int capacity)
+        {
+            if (s.Length <= capacity)
+                fixed (char* p = s) Buffer.MemoryCopy(p, buffer, (long)capacity * 2, (long)s.Length * 2);
+            return s.Length;
+        }
+
+        public static int ArrayLength(Array a) { return a.Length; }
+        public static object ArrayGet(object[] a, int index) { return a[index]; }
+        public static void ArraySet(object[] a, int index, object value) { a[index] = value; }
+
+        // Root arrays live for the process behind a handle of their own.
+        public static IntPtr NewRootArray(int length) { return GCHandle.ToIntPtr(GCHandle.Alloc(new object[length])); }
+
+        static object[] RootArray(IntPtr array) { return (object[])GCHandle.FromIntPtr(array).Target; }
+
+        public static void SetRootSlot(IntPtr array, int index, object value) { RootArray(array)[index] = value; }
+        public static void ClearRootSlot(IntPtr array, int index) { RootArray(array)[index] = null; }
+        public static object RootSlot(IntPtr array, int index) { return RootArray(array)[index]; }
+
+        public static void NewStringInSlot(IntPtr array, int index, char* chars, int length)
+        {
+            RootArray(array)[index] = NewString(chars, length);
+        }
+    }
+}
