@@ -53,15 +53,26 @@ namespace Bexil.Runtime
             return types;
         }
 
-        // Names. Mono hands member, type and assembly names to its native lookups as
-        // C strings, which end at the first NUL: "Add\0junk" would find Add. No name in
-        // metadata holds a NUL, so such a name finds nothing, as any missing name.
+        // Names. The runtimes hand member, type and assembly names to native lookups as
+        // C strings, which end at the first NUL: "Add\0junk" would find Add (Mono), and
+        // Activator would create the type before the NUL (CoreCLR). No name in metadata
+        // holds a NUL, so such a name finds nothing, as any missing name.
         static bool HasNul(string name) { return name != null && name.IndexOf('\0') >= 0; }
 
-        // What Assembly.Load raises for a name it cannot find.
-        static Exception MissingAssembly(string name)
+        // A character that no assembly or type name holds, asked for in place of each NUL:
+        // the runtime then fails as for any missing name, in its own words, and the NUL is
+        // put back into them.
+        const char NulStandIn = '\uFFFF';
+
+        static string StandIn(string name) { return name == null ? null : name.Replace('\0', NulStandIn); }
+        static string Restored(string text) { return text == null ? null : text.Replace(NulStandIn, '\0'); }
+
+        static T WithNulStandIns<T>(Func<T> lookup)
         {
-            return new FileNotFoundException("Could not load the file '" + name + "'.", name);
+            try { return lookup(); }
+            catch (FileNotFoundException e) { throw new FileNotFoundException(Restored(e.Message), Restored(e.FileName)); }
+            catch (FileLoadException e) { throw new FileLoadException(Restored(e.Message), Restored(e.FileName)); }
+            catch (TypeLoadException e) { throw new TypeLoadException(Restored(e.Message)); }
         }
 
         // Text
@@ -83,7 +94,7 @@ namespace Bexil.Runtime
 
         public static Assembly Load(string name)
         {
-            if (HasNul(name)) throw MissingAssembly(name);
+            if (HasNul(name)) return WithNulStandIns(() => { lock (LoadLock) return Assembly.Load(StandIn(name)); });
             lock (LoadLock) return Assembly.Load(name);
         }
         public static Assembly AsAssembly(object o) { return (Assembly)o; }
@@ -121,14 +132,8 @@ namespace Bexil.Runtime
         // Activation
         public static object CreateInstanceByName(string assemblyName, string typeName)
         {
-            if (HasNul(assemblyName)) throw MissingAssembly(assemblyName);
-            if (HasNul(typeName))
-            {
-                // Activator's order: the assembly first, then the type it lacks.
-                Assembly a = Assembly.Load(assemblyName);
-                throw new TypeLoadException(
-                    "Could not load type '" + typeName + "' from assembly '" + a.FullName + "'.");
-            }
+            if (HasNul(assemblyName) || HasNul(typeName))
+                return WithNulStandIns(() => Activator.CreateInstance(StandIn(assemblyName), StandIn(typeName)).Unwrap());
             return Activator.CreateInstance(assemblyName, typeName).Unwrap();
         }
         public static object CreateInstance(Type type, object[] args) { return Activator.CreateInstance(type, args); }
@@ -183,9 +188,12 @@ namespace Bexil.Runtime
                 k => k.Type.GetProperty(k.Name));
         }
 
+        // A null returnType is refused, as .NET Framework's GetProperty does; modern
+        // .NET would take it to mean "any type".
         public static PropertyInfo GetPropertyTyped(Type t, string name, Type returnType)
         {
-            if (t == null || name == null || returnType == null) return t.GetProperty(name, returnType);
+            if (t != null && name != null && returnType == null) throw new ArgumentNullException("returnType");
+            if (t == null || name == null) return t.GetProperty(name, returnType);
             if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.PropertiesByType, new LookupCache.Key(t, name, new[] { returnType }),
                 k => k.Type.GetProperty(k.Name, k.Types[0]));

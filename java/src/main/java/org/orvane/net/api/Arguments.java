@@ -115,11 +115,11 @@ final class Arguments implements AutoCloseable {
             if (s.equals(NULL_MARKER)) temporary(i, BRIDGE.nativeString(s));
             else text(i, s, "java.lang.String");
         } else if (v instanceof Integer) {
-            text(i, v.toString(), "java.lang.Integer");
+            whole(i, (Integer) v, INT32);
         } else if (v instanceof Long) {
-            text(i, v.toString(), "java.lang.Long");
+            whole(i, (Long) v, INT64);
         } else if (v instanceof Short) {
-            text(i, v.toString(), "java.lang.Short");
+            whole(i, (Short) v, INT16);
         } else if (v instanceof Byte) {
             // System.Byte is unsigned: a Java byte keeps its bits, so (byte) 0xFF arrives as 255.
             text(i, Integer.toString(((Byte) v) & 0xFF), "java.lang.Byte");
@@ -128,13 +128,9 @@ final class Arguments implements AutoCloseable {
         } else if (v instanceof Boolean) {
             text(i, v.toString(), "java.lang.Boolean");
         } else if (v instanceof Double) {
-            long bits = Double.doubleToRawLongBits((Double) v);
-            temporary(i, Natives.coreStatic("System.BitConverter", "Int64BitsToDouble",
-                    new java.lang.Object[] {Long.toString(bits)}, new String[] {"java.lang.Long"}));
+            temporary(i, fromBits("Int64BitsToDouble", Double.doubleToRawLongBits((Double) v), INT64));
         } else if (v instanceof Float) {
-            int bits = Float.floatToRawIntBits((Float) v);
-            temporary(i, Natives.coreStatic("System.BitConverter", "Int32BitsToSingle",
-                    new java.lang.Object[] {Integer.toString(bits)}, new String[] {"java.lang.Integer"}));
+            temporary(i, fromBits("Int32BitsToSingle", Float.floatToRawIntBits((Float) v), INT32));
         } else if (v instanceof BigDecimal) {
             temporary(i, newDecimal(decimalParts((BigDecimal) v, i)));
         } else if (v instanceof Date) {
@@ -144,6 +140,61 @@ final class Arguments implements AutoCloseable {
             values[i] = o.enter();
             held[i] = o;
             types[i] = WRAPPER;
+        }
+    }
+
+    /**
+     * A .NET whole-number type as the natives take it: its Java type name, and
+     * the System.Convert method and width that make it from its bits.
+     */
+    private static final class Whole {
+        final String javaType;
+        final String fromHex;
+        final int bits;
+
+        Whole(String javaType, String fromHex, int bits) {
+            this.javaType = javaType;
+            this.fromHex = fromHex;
+            this.bits = bits;
+        }
+    }
+
+    private static final Whole INT16 = new Whole("java.lang.Short", "ToInt16", 16);
+    private static final Whole INT32 = new Whole("java.lang.Integer", "ToInt32", 32);
+    private static final Whole INT64 = new Whole("java.lang.Long", "ToInt64", 64);
+
+    /**
+     * A whole number: as its ASCII digits, which every culture reads, when it is
+     * not negative. Not every culture reads a hyphen-minus as the negative sign
+     * (CoreCLR's ar-SA, he-IL and fa-IR, from ICU, put a direction mark before
+     * it and refuse "-7"), so a negative one is made on the .NET side from its
+     * two's-complement bits in hexadecimal, which System.Convert reads alike
+     * under every culture.
+     */
+    private void whole(int i, long value, Whole type) {
+        if (value >= 0) text(i, Long.toString(value), type.javaType);
+        else temporary(i, negative(value, type));
+    }
+
+    /** A handle of a negative .NET whole number of the type. */
+    private static long negative(long value, Whole type) {
+        long bits = type.bits == 64 ? value : value & ((1L << type.bits) - 1);
+        return Natives.coreStatic("System.Convert", type.fromHex, new java.lang.Object[] {Long.toHexString(bits), "16"},
+                new String[] {"java.lang.String", "java.lang.Integer"});
+    }
+
+    /** A handle of the value that BitConverter.method makes of a whole number of the type. */
+    private static long fromBits(String method, long bits, Whole type) {
+        if (bits >= 0) {
+            return Natives.coreStatic("System.BitConverter", method, new java.lang.Object[] {Long.toString(bits)},
+                    new String[] {type.javaType});
+        }
+        long whole = negative(bits, type);
+        try {
+            return Natives.coreStatic("System.BitConverter", method, new java.lang.Object[] {Natives.wrap(whole)},
+                    new String[] {WRAPPER});
+        } finally {
+            Natives.release(whole);
         }
     }
 
@@ -160,11 +211,23 @@ final class Arguments implements AutoCloseable {
 
     /**
      * The constructor arguments of System.Decimal(lo, mid, hi, isNegative,
-     * scale) for a value, as text; a value that System.Decimal cannot hold
-     * exactly (more than 96 bits of digits, more than 28 decimal places) is
-     * refused.
+     * scale) for a value: the three 32-bit words of its digits, its sign and
+     * its scale. A value that System.Decimal cannot hold exactly (more than 96
+     * bits of digits, more than 28 decimal places) is refused.
      */
-    static String[] decimalParts(BigDecimal value, int index) {
+    static final class DecimalParts {
+        final int[] words;
+        final boolean negative;
+        final int scale;
+
+        DecimalParts(int[] words, boolean negative, int scale) {
+            this.words = words;
+            this.negative = negative;
+            this.scale = scale;
+        }
+    }
+
+    static DecimalParts decimalParts(BigDecimal value, int index) {
         BigDecimal v = value;
         if (v.scale() < 0) v = v.setScale(0);
         if (!fitsDecimal(v)) {
@@ -178,23 +241,26 @@ final class Arguments implements AutoCloseable {
             v = stripped;
         }
         BigInteger magnitude = v.unscaledValue().abs();
-        return new String[] {
-            Integer.toString(magnitude.and(INT_MASK).intValue()),
-            Integer.toString(magnitude.shiftRight(32).and(INT_MASK).intValue()),
-            Integer.toString(magnitude.shiftRight(64).and(INT_MASK).intValue()),
-            Boolean.toString(v.signum() < 0),
-            Integer.toString(v.scale()),
+        int[] words = {
+            magnitude.and(INT_MASK).intValue(),
+            magnitude.shiftRight(32).and(INT_MASK).intValue(),
+            magnitude.shiftRight(64).and(INT_MASK).intValue(),
         };
+        return new DecimalParts(words, v.signum() < 0, v.scale());
     }
 
     private static boolean fitsDecimal(BigDecimal v) {
         return v.scale() <= DECIMAL_MAX_SCALE && v.unscaledValue().abs().bitLength() <= DECIMAL_BITS;
     }
 
-    private static long newDecimal(String[] parts) {
-        return BRIDGE.createInstanceLib("System.Decimal", Natives.coreLibrary(), parts,
-                new String[] {"java.lang.Integer", "java.lang.Integer", "java.lang.Integer", "java.lang.Boolean",
-                    "java.lang.Byte"});
+    private static long newDecimal(DecimalParts parts) {
+        // The words are Int32s: negative ones travel as the handles whole() makes.
+        try (Arguments a = new Arguments(5)) {
+            for (int w = 0; w < 3; w++) a.whole(w, parts.words[w], INT32);
+            a.text(3, Boolean.toString(parts.negative), "java.lang.Boolean");
+            a.text(4, Integer.toString(parts.scale), "java.lang.Byte");
+            return BRIDGE.createInstanceLib("System.Decimal", Natives.coreLibrary(), a.values, a.types);
+        }
     }
 
     /** The .NET ticks (100 ns since 0001-01-01 UTC) of a date; a date outside .NET's range is refused. */

@@ -22,6 +22,7 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.NetException;
+import org.orvane.net.testing.RuntimeText;
 
 /** Java values to .NET and back, exactly, under any culture. */
 class ValueTableTest {
@@ -124,13 +125,16 @@ class ValueTableTest {
     /**
      * Under cultures with a decimal comma, other calendars (Thai Buddhist,
      * Um al-Qura) or other separators, the texts the natives parse and write
-     * change; the values must not. Each culture is first shown to be in force.
+     * change; the values must not. Each culture is first shown to be in force
+     * (by its text of 1.5: CoreCLR's culture data, from ICU, gives ar-SA the
+     * Arabic decimal separator, Mono's a point).
      */
     @ParameterizedTest(name = "under {0}")
-    @CsvSource({"de-DE, '1,5'", "fr-FR, '1,5'", "fi-FI, '1,5'", "th-TH, 1.5", "ar-SA, 1.5", "en-US, 1.5"})
-    void valuesAreExactUnderEveryCulture(String culture, String oneAndAHalf) {
+    @CsvSource({"de-DE, '1,5', '1,5'", "fr-FR, '1,5', '1,5'", "fi-FI, '1,5', '1,5'", "th-TH, 1.5, 1.5",
+            "ar-SA, 1.5, 1\u066b5", "en-US, 1.5, 1.5"})
+    void valuesAreExactUnderEveryCulture(String culture, String onMono, String onDotnet) {
         ApiFixture.underCulture(culture, () -> {
-            assertEquals(oneAndAHalf, values().call(String.class, "CurrentText", 1.5));
+            assertEquals(RuntimeText.pick(onMono, onDotnet), values().call(String.class, "CurrentText", 1.5));
             javaToNet().map(ValueTableTest::row).forEach(row -> {
                 assertEquals(row[1], describe(row[0]), () -> "under " + culture);
                 assertComesBack(row[0], row[2]);

@@ -12,12 +12,14 @@ import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * Assemblies named by display name, in fresh JVMs started in a chosen
  * working directory: found by the runtime's own probing (the application
- * base, the GAC) and, once a loadAssmbly has registered the resolve handler,
- * beside loaded assemblies' files and in remembered directories.
+ * base, and Mono's GAC or CoreCLR's framework directory) and, once a
+ * loadAssmbly has registered the resolve handler, beside loaded assemblies'
+ * files and in remembered directories.
  */
 class DisplayNameResolutionTest {
     private static final String COUNTED = "Creation.Counted";
@@ -52,15 +54,29 @@ class DisplayNameResolutionTest {
         Map<String, String> r = steps(base, "base", "create|Creation|" + COUNTED, "create|" + LIB + "|" + COUNTED,
                 "createArgs|Creation|" + COUNTED, "create|mscorlib|System.Text.StringBuilder",
                 "create|" + XML + "|System.Xml.XmlDocument");
-        // The application base is the working directory the runtime started in.
-        assertEquals("OK " + base, r.get("base"));
+        // The application base is the working directory the runtime started in
+        // (CoreCLR writes it with a "/" at the end, as .NET does).
+        assertEquals("OK " + base, r.get("base").replaceFirst("(.)/$", "$1"));
         assertEquals(creation, r.get("create|Creation|" + COUNTED));
         assertEquals(creation, r.get("create|" + LIB + "|" + COUNTED));
         assertEquals(creation, r.get("createArgs|Creation|" + COUNTED));
+        // The types' own files: Mono's mscorlib and GAC; on CoreCLR, "mscorlib" and
+        // "System.Xml" are facades of the framework, which forward to the assemblies
+        // that define the types.
         String corlib = r.get("create|mscorlib|System.Text.StringBuilder");
-        assertTrue(corlib.startsWith("OK /") && corlib.endsWith("/mscorlib.dll"), corlib);
+        assertTrue(corlib.startsWith("OK /") && corlib.endsWith(
+                RuntimeText.pick("/mscorlib.dll", "/Microsoft.NETCore.App/" + frameworkVersion(corlib)
+                        + "/System.Private.CoreLib.dll")), corlib);
         String xml = r.get("create|" + XML + "|System.Xml.XmlDocument");
-        assertTrue(xml.startsWith("OK /") && xml.contains("/gac/System.Xml/"), xml);
+        assertTrue(xml.startsWith("OK /") && xml.contains(RuntimeText.pick("/gac/System.Xml/",
+                "/Microsoft.NETCore.App/" + frameworkVersion(xml) + "/System.Private.Xml.dll")), xml);
+    }
+
+    /** The version folder of the framework in a path under shared/Microsoft.NETCore.App/. */
+    private static String frameworkVersion(String path) {
+        String marker = "/Microsoft.NETCore.App/";
+        int at = path.indexOf(marker);
+        return at < 0 ? "?" : path.substring(at + marker.length()).replaceFirst("/.*", "");
     }
 
     @Test
@@ -73,9 +89,14 @@ class DisplayNameResolutionTest {
         // Before the first loadAssmbly only the runtime's probing takes part.
         assertTrue(r.get(first).startsWith("FAIL Failure loading library System.IO.FileNotFoundException"),
                 r.get(first));
-        // The handler is asked for the name as given: without a comma it has no short name.
+        // Mono asks the handler for the name as given: without a comma it has no
+        // short name. CoreCLR asks for the name's full form, which the handler finds.
         String shortName = r.get("create|Creation|" + COUNTED);
-        assertTrue(shortName.startsWith("FAIL Failure loading library System.Argument"), shortName);
+        if (RuntimeText.onMono()) {
+            assertTrue(shortName.startsWith("FAIL Failure loading library System.Argument"), shortName);
+        } else {
+            assertEquals("OK " + beside.resolve("Creation.dll"), shortName);
+        }
         assertEquals("OK " + beside.resolve("Creation.dll"), r.get("createArgs|" + LIB + "|" + COUNTED));
     }
 

@@ -19,6 +19,7 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * The three creation entry points: which constructors run, the 32-bit handles
@@ -164,10 +165,12 @@ class InstanceCreationTest {
                         "Failure loading library: System.MissingMethodException", "Creation.NeedsArgs"),
                 Arguments.of("loaded: class not in the assembly",
                         (Call) a -> BRIDGE.createInstanceLib("Creation.Missing", a, NO_VALUES, NO_TYPES),
-                        "Failure Loading library: System.ArgumentNullException", "Parameter name: type"),
+                        "Failure Loading library: System.ArgumentNullException",
+                        RuntimeText.pick("Parameter name: type", "(Parameter 'type')")),
                 Arguments.of("loaded: the wrapper holds no assembly",
                         (Call) a -> BRIDGE.createInstanceLib(COUNTED, Bridge.wrap(text), NO_VALUES, NO_TYPES),
-                        "Failure Loading library: System.InvalidCastException", "Specified cast is not valid"),
+                        "Failure Loading library: System.InvalidCastException", RuntimeText.pick(
+                                "Specified cast is not valid", "to type 'System.Reflection.Assembly'")),
                 Arguments.of("loaded: no constructor fits",
                         (Call) a -> BRIDGE.createInstanceLib("Creation.NeedsArgs", a, new Object[] {"abc"},
                                 new String[] {"java.lang.String"}),
@@ -178,7 +181,8 @@ class InstanceCreationTest {
                 Arguments.of("loaded: an argument does not decode",
                         (Call) a -> BRIDGE.createInstanceLib("Creation.NeedsArgs", a, new Object[] {"abc", "x"},
                                 new String[] {"java.lang.String", "java.lang.Integer"}),
-                        "Failure Loading library: System.FormatException", "System.Convert"));
+                        "Failure Loading library: System.FormatException",
+                        RuntimeText.pick("System.Convert", "The input string 'x'")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -189,6 +193,6 @@ class InstanceCreationTest {
         assertTrue(e.getMessage().startsWith(start), e::getMessage);
         assertTrue(e.getMessage().contains(fragment), e::getMessage);
         // The full text carries the runtime's stack trace.
-        assertTrue(e.getMessage().contains("\n  at "), e::getMessage);
+        assertTrue(RuntimeText.hasStackTrace(e.getMessage()), e::getMessage);
     }
 }

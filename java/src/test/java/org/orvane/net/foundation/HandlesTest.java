@@ -12,6 +12,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.RuntimeText;
 
 class HandlesTest {
     @Test
@@ -43,7 +44,7 @@ class HandlesTest {
         // The resolved value is the error object itself, so its members answer.
         org.orvane.net.Object zero = Bridge.wrap(0);
         String message = zero.invokeForString("get_Message");
-        assertEquals("Object reference not set to an instance of an object", message);
+        assertEquals(RuntimeText.nullReference(), message);
         org.orvane.net.Object holder = Bridge.holder();
         zero.invokeGenericNative("GetType", new Object[0], new String[0], holder);
         assertEquals("System.NullReferenceException", Bridge.holderValue(holder));

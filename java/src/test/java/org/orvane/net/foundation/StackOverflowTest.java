@@ -7,13 +7,17 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import org.junit.jupiter.api.Test;
 import org.orvane.net.testing.FreshJvm;
+import org.orvane.net.testing.RuntimeText;
 
 /**
- * A stack overflow inside .NET code on a JVM thread ends the process, as it
- * does on CoreCLR: no thread can go on from it. The process ends through
- * System.exit with status 255 and a report on standard error, with its
- * shutdown hooks; with libjsig.so the JVM's fault handler comes first and the
- * process dies of SIGSEGV. Either way it ends, never hangs.
+ * A stack overflow inside .NET code on a JVM thread ends the process: no
+ * thread can go on from it, on either runtime. It ends, never hangs; how it
+ * ends is the runtime's. With libjsig.so the JVM's fault handler comes first
+ * and the process dies of SIGSEGV, on both. Otherwise, on Mono the process
+ * ends through System.exit with status 255 and a report on standard error,
+ * with its shutdown hooks; CoreCLR writes "Stack overflow." and the repeated
+ * frames to standard error itself and aborts the process (SIGABRT, status
+ * 134) before any handler of ours or any shutdown hook can run.
  */
 class StackOverflowTest {
     @Test
@@ -22,6 +26,13 @@ class StackOverflowTest {
         assertFalse(r.stdout.contains("<<after>>"), r::toString);
         if (System.getProperty("bexil.jvmMode", "plain").startsWith("jsig:")) {
             assertNotEquals(0, r.exitCode, r::toString);
+            return;
+        }
+        if (!RuntimeText.onMono()) {
+            assertEquals(134, r.exitCode, r::toString);
+            assertTrue(r.stderr.startsWith("Stack overflow."), r::toString);
+            assertTrue(r.stderr.contains("at Foundation.Thrower.Recurse"), r::toString);
+            assertFalse(r.stdout.contains("<<hook>>"), r::toString);
             return;
         }
         assertEquals(255, r.exitCode, r::toString);

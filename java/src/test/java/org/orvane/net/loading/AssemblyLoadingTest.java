@@ -15,6 +15,7 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * What the two loading entry points answer, in the suite's own JVM: nothing
@@ -59,12 +60,14 @@ class AssemblyLoadingTest {
         Function<String, Long> byPath = org.orvane.net.Object::loadAssmbly;
         Function<String, Long> byName = org.orvane.net.Object::loadAssmblyByName;
         Path junk = Layout.junk(base.resolve("junk/NotAnAssembly.dll"));
+        // What is not a file: Mono reads it as a bad image, CoreCLR finds no file.
+        String notAFile = RuntimeText.pick("System.BadImageFormatException", "System.IO.FileNotFoundException");
         return Stream.of(
                 Arguments.of("missing file", byPath, base.resolve("missing/Absent.dll").toString(),
                         "System.IO.FileNotFoundException"),
                 Arguments.of("not an assembly", byPath, junk.toString(), "System.BadImageFormatException"),
-                Arguments.of("a directory", byPath, junk.getParent().toString(), "System.BadImageFormatException"),
-                Arguments.of("bare root", byPath, "/", "System.BadImageFormatException"),
+                Arguments.of("a directory", byPath, junk.getParent().toString(), notAFile),
+                Arguments.of("bare root", byPath, "/", notAFile),
                 Arguments.of("no directory part", byPath, "Absent.dll", "System.ArgumentException"),
                 Arguments.of("empty path", byPath, "", "System.ArgumentException"),
                 Arguments.of("path with a NUL", byPath, Bridge.fixture("Foundation") + "\u0000junk",
@@ -83,6 +86,6 @@ class AssemblyLoadingTest {
         // The runtime's full text follows the prefix: its type, message and trace.
         String prefix = "Failure Loading library: " + runtimeError + ": ";
         assertTrue(e.getMessage().startsWith(prefix), e.getMessage());
-        assertTrue(e.getMessage().contains("\n  at "), e.getMessage());
+        assertTrue(RuntimeText.hasStackTrace(e.getMessage()), e.getMessage());
     }
 }

@@ -19,6 +19,7 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.loading.LoadingSteps.Outcome;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * How the resolve handler finds an assembly the runtime cannot: beside the
@@ -210,10 +211,8 @@ class DependencyResolutionTest {
                 use::toString);
         Outcome byName = out.get(3);
         assertEquals("System.InvalidOperationException", byName.netType(), byName::toString);
-        assertTrue(byName.message().startsWith(
-                "Failure Loading library: System.IO.FileNotFoundException: Could not load the file "
-                        + "'Nowhere, Version=1.0.0.0'"),
-                byName::toString);
+        assertTrue(byName.message().startsWith("Failure Loading library: System.IO.FileNotFoundException: "
+                + RuntimeText.assemblyNotFound("Nowhere, Version=1.0.0.0")), byName::toString);
     }
 
     @Test
@@ -226,9 +225,16 @@ class DependencyResolutionTest {
         List<Outcome> out = LoadingSteps.run(remember(remembered), "byname:LoadingDep", "byname:" + DEP_NAME);
 
         Outcome bare = out.get(1);
-        assertEquals("System.InvalidOperationException", bare.netType(), bare::toString);
-        assertTrue(bare.message().startsWith("Failure Loading library: System.ArgumentOutOfRangeException"),
-                bare::toString);
+        if (RuntimeText.onMono()) {
+            assertEquals("System.InvalidOperationException", bare.netType(), bare::toString);
+            assertTrue(bare.message().startsWith("Failure Loading library: System.ArgumentOutOfRangeException"),
+                    bare::toString);
+        } else {
+            // CoreCLR never asks for a name without a comma: it hands the handler the
+            // requested name's full form ("LoadingDep, Culture=neutral,
+            // PublicKeyToken=null"), whose short name the handler finds.
+            assertEquals(new Outcome(true, DEP_NAME, null, null), bare);
+        }
         assertEquals(new Outcome(true, DEP_NAME, null, null), out.get(2));
     }
 }

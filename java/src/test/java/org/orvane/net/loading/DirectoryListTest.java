@@ -13,6 +13,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.orvane.net.loading.LoadingSteps.Outcome;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * What loading puts into the directory list when the path has no usable
@@ -56,10 +57,8 @@ class DirectoryListTest {
                     probe::toString);
             assertTrue(probe.message().contains(marker.toString()), probe::toString);
         } else {
-            assertTrue(probe.message().startsWith(
-                    "Failure Loading library: System.IO.FileNotFoundException: Could not load the file '"
-                            + shortName + ", Version=1.0.0.0'"),
-                    probe::toString);
+            assertTrue(probe.message().startsWith("Failure Loading library: System.IO.FileNotFoundException: "
+                    + RuntimeText.assemblyNotFound(shortName + ", Version=1.0.0.0")), probe::toString);
         }
     }
 }

@@ -8,6 +8,7 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import org.orvane.net.NetException;
+import org.orvane.net.testing.RuntimeText;
 
 /**
  * Concurrent loading in a fresh JVM, reported as outcome lines (see
@@ -124,7 +125,7 @@ public final class LoadingRace {
                         firstUnexpected.compareAndSet(null, hitName + " gave " + found);
                     }
                     String missing = failureOf(nowhere);
-                    if (!missing.contains("Could not load the file '" + nowhere + "'")) {
+                    if (!missing.contains(RuntimeText.assemblyNotFound(nowhere))) {
                         unexpected[slot]++;
                         firstUnexpected.compareAndSet(null, nowhere + " gave " + missing);
                     }

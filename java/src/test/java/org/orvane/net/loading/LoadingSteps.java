@@ -2,6 +2,7 @@ package org.orvane.net.loading;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import org.orvane.net.NetException;
@@ -14,6 +15,7 @@ import org.orvane.net.testing.FreshJvm;
  * <ul>
  * <li>{@code load:PATH}: loadAssmbly; a success becomes the current assembly;
  * <li>{@code byname:NAME}: loadAssmblyByName; answers the loaded assembly's full name;
+ * <li>{@code current:NAME}: loadAssmblyByName, and the assembly becomes the current one;
  * <li>{@code use}: creates LoadingUser.User from the current assembly and calls DepOrigin,
  * which needs LoadingDep; answers which copy of LoadingDep ran;
  * <li>{@code subscribers}: how many handlers the AssemblyResolve event holds (through the
@@ -38,6 +40,11 @@ public final class LoadingSteps {
     /** Runs the steps in a fresh JVM; the child must finish normally. */
     public static List<Outcome> run(String... steps) {
         return outcomes(FreshJvm.run(LoadingSteps.class, steps), steps.length);
+    }
+
+    /** As run, with the child's working directory (the runtime's application base) given. */
+    public static List<Outcome> runIn(Path directory, String... steps) {
+        return outcomes(FreshJvm.runIn(directory, LoadingSteps.class, steps), steps.length);
     }
 
     /** The outcomes that a child JVM reported with {@link #ok} or {@link #report}; there must be count of them. */
@@ -72,6 +79,10 @@ public final class LoadingSteps {
                     case "byname" -> {
                         long h = org.orvane.net.Object.loadAssmblyByName(operand);
                         ok(Bridge.wrap(h).invokeForString("get_FullName"));
+                    }
+                    case "current" -> {
+                        current = Bridge.wrap(org.orvane.net.Object.loadAssmblyByName(operand));
+                        ok("loaded");
                     }
                     case "use" -> {
                         long user = Bridge.BRIDGE.createInstanceLib("LoadingUser.User", current, new Object[0],
