@@ -1,7 +1,6 @@
 package org.orvane.net.invocation;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.orvane.net.invocation.Fixture.NO_TYPES;
 import static org.orvane.net.invocation.Fixture.NO_VALUES;
@@ -19,6 +18,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.orvane.net.testing.Bridge;
 import org.orvane.net.testing.FreshJvm;
+import org.orvane.net.testing.RuntimeText;
 
 /** Results rendered into a result holder by the generic call entry points. */
 class ResultHolderTest {
@@ -114,12 +114,17 @@ class ResultHolderTest {
         }
     }
 
-    @Test
-    void datesUseTheCulturesTimeSeparator() {
+    /**
+     * The separator is the culture's, as the runtime's culture data have it:
+     * CoreCLR's (from ICU) give da-DK a point, Mono's a colon.
+     */
+    @ParameterizedTest(name = "under {0}")
+    @CsvSource({"fi-FI, ., .", "da-DK, :, ."})
+    void datesUseTheCulturesTimeSeparator(String culture, String onMono, String onDotnet) {
         LocalDateTime t = LocalDateTime.of(2024, 7, 5, 14, 7, 9);
-        Fixture.underCulture("fi-FI", () -> {
+        Fixture.underCulture(culture, () -> {
             String separator = Fixture.callStatic("Invocation.Locale", "TimeSeparator", NO_VALUES, NO_TYPES);
-            assertNotEquals(":", separator, "fi-FI is expected to have a time separator other than the colon");
+            assertEquals(RuntimeText.pick(onMono, onDotnet), separator);
             render("MakeDate", RenderInZone.dateArguments(t));
             assertEquals(List.of("System.DateTime", layout(t, separator, ZoneId.systemDefault())), contents());
         });
