@@ -194,8 +194,8 @@ void endHostEntry(int32_t status) noexcept {
 }
 
 using BootstrapFn = int32_t (*)(void** operations, int32_t operationCount, void** primitives, int32_t primitiveCount,
-                                void* resolve, void* endHost, int32_t keepRunning, char16_t* message,
-                                int32_t capacity);
+                                void* resolve, void* endHost, int32_t keepRunning, const char16_t* forget,
+                                int32_t forgetLength, char16_t* message, int32_t capacity);
 
 struct Delegates {
     load_assembly_bytes_fn loadBytes = nullptr;
@@ -204,11 +204,12 @@ struct Delegates {
 
 // Starts the runtime from the runtimeconfig and takes the two delegates the
 // bridge needs. The runtimeconfig and the environment variable live only
-// for this.
-Delegates startRuntime(const Hostfxr& fx) {
+// for this; setStackCheck says whether the variable was ours to set.
+Delegates startRuntime(const Hostfxr& fx, bool& setStackCheck) {
     RuntimeConfigFile config;
     std::optional<EnvironmentOverride> stackCheck;
-    if (!std::getenv(STACK_CHECK) && !std::getenv(STACK_CHECK_LEGACY)) stackCheck.emplace(STACK_CHECK, "1");
+    setStackCheck = !std::getenv(STACK_CHECK) && !std::getenv(STACK_CHECK_LEGACY);
+    if (setStackCheck) stackCheck.emplace(STACK_CHECK, "1");
 
     hostfxr_handle context = nullptr;
     int32_t rc = fx.initialize(config.path().c_str(), nullptr, &context);
@@ -246,14 +247,17 @@ void start(const StartOptions& options) {
     END_HOST = options.endHost;
     Hostfxr fx = loadHostfxr();
     BootstrapFn bootstrap;
+    bool setStackCheck = false;
     {
         CollectMessages messages(fx);
-        bootstrap = loadBridgeAssembly(startRuntime(fx));
+        bootstrap = loadBridgeAssembly(startRuntime(fx, setStackCheck));
     }
+    const std::u16string forget = setStackCheck ? utf::fromUtf8(STACK_CHECK) : std::u16string();
     char16_t message[1024];
     int32_t n = bootstrap(HOST.operations, static_cast<int32_t>(net::OPERATION_COUNT), HOST.primitives,
                           static_cast<int32_t>(net::PRIMITIVE_COUNT), reinterpret_cast<void*>(&resolveEntry),
-                          reinterpret_cast<void*>(&endHostEntry), options.endHostOnUnhandled ? 0 : 1, message,
+                          reinterpret_cast<void*>(&endHostEntry), options.endHostOnUnhandled ? 0 : 1,
+                          setStackCheck ? forget.c_str() : nullptr, static_cast<int32_t>(forget.size()), message,
                           static_cast<int32_t>(sizeof message / sizeof message[0]));
     if (n != 0) startFailure(utf::toUtf8(std::u16string_view(message, static_cast<std::size_t>(n))));
 }

@@ -9,13 +9,18 @@ namespace Bexil.Runtime
     // order, after checking that the tables and the managed methods agree.
     unsafe static class Bootstrap
     {
-        // Returns 0, or the length of the reason written into message.
+        // Returns 0, or the length of the reason written into message. forget names a
+        // variable that the library set only for the runtime's start (null if none).
         [UnmanagedCallersOnly]
         public static int Start(IntPtr* operations, int operationCount, IntPtr* primitives, int primitiveCount,
-                                IntPtr resolve, IntPtr endHost, int keepRunning, char* message, int capacity)
+                                IntPtr resolve, IntPtr endHost, int keepRunning, char* forget, int forgetLength,
+                                char* message, int capacity)
         {
             try
             {
+                // CoreCLR keeps its own copy of the environment from its start: the
+                // library has put the process's back already, and .NET's goes too.
+                if (forget != null) Environment.SetEnvironmentVariable(new string(forget, 0, forgetLength), null);
                 if (operationCount != Entries.OperationsCount || primitiveCount != Entries.PrimitivesCount)
                     return Write("the native and managed tables differ in length", message, capacity);
                 string mismatch = Entries.CheckSignatures();
