@@ -185,6 +185,11 @@ Ref createInstance(const Ref& type, const Ref& args);
 // Types and members.
 Ref typeGetType(const Ref& name);
 Ref getMethodByTypes(const Ref& type, const Ref& name, const Ref& types);
+// The one public method of that name whose leading parameter types are the
+// types and whose other parameters are all optional; null if none or several.
+Ref getMethodWithDefaults(const Ref& type, const Ref& name, const Ref& types);
+// The arguments followed by the default value of each remaining parameter.
+Ref withDefaults(const Ref& method, const Ref& args);
 Ref getMethodByName(const Ref& type, const Ref& name);
 int parameterCount(const Ref& method);
 Ref returnType(const Ref& method);

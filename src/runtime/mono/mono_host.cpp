@@ -208,6 +208,8 @@ void start(const StartOptions& options) {
     bind(t.CreateInstance, ops, "CreateInstance", 2);
     bind(t.TypeGetType, ops, "TypeGetType", 1);
     bind(t.GetMethodByTypes, ops, "GetMethodByTypes", 3);
+    bind(t.GetMethodWithDefaults, ops, "GetMethodWithDefaults", 3);
+    bind(t.WithDefaults, ops, "WithDefaults", 2);
     bind(t.GetMethodByName, ops, "GetMethodByName", 2);
     bind(t.ParameterCount, ops, "ParameterCount", 1);
     bind(t.ReturnType, ops, "ReturnType", 1);

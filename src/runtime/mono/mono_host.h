@@ -56,6 +56,8 @@ struct Thunks {
     // Types and members
     O (*TypeGetType)(O, Ex);
     O (*GetMethodByTypes)(O, O, O, Ex);
+    O (*GetMethodWithDefaults)(O, O, O, Ex);
+    O (*WithDefaults)(O, O, Ex);
     O (*GetMethodByName)(O, O, Ex);
     int32_t (*ParameterCount)(O, Ex);
     O (*ReturnType)(O, Ex);

@@ -121,6 +121,10 @@ Ref typeGetType(const Ref& n) { return callObj(T().TypeGetType, raw(n)); }
 Ref getMethodByTypes(const Ref& t, const Ref& n, const Ref& types) {
     return callObj(T().GetMethodByTypes, raw(t), raw(n), raw(types));
 }
+Ref getMethodWithDefaults(const Ref& t, const Ref& n, const Ref& types) {
+    return callObj(T().GetMethodWithDefaults, raw(t), raw(n), raw(types));
+}
+Ref withDefaults(const Ref& m, const Ref& args) { return callObj(T().WithDefaults, raw(m), raw(args)); }
 Ref getMethodByName(const Ref& t, const Ref& n) { return callObj(T().GetMethodByName, raw(t), raw(n)); }
 int parameterCount(const Ref& m) { return callInt(T().ParameterCount, raw(m)); }
 Ref returnType(const Ref& m) { return callObj(T().ReturnType, raw(m)); }
