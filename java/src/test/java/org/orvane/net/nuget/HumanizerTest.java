@@ -35,7 +35,7 @@ class HumanizerTest {
     }
 
     @Test
-    void loadsThroughTheNetstandardFacade() {
+    void loadsByItsOwnName() {
         assertTrue(humanizer.get(String.class, "FullName").startsWith("Humanizer, Version=2.14.0.0,"));
     }
 
