@@ -33,6 +33,10 @@ file(CONFIGURE OUTPUT "${NUGET_PROJECT}" @ONLY CONTENT [[
 
 set(NEWTONSOFT_JSON_DLL "${NUGET_PACKAGES}/newtonsoft.json/${NEWTONSOFT_JSON_VERSION}/lib/net45/Newtonsoft.Json.dll")
 set(HUMANIZER_DLL "${NUGET_PACKAGES}/humanizer.core/${HUMANIZER_VERSION}/lib/netstandard2.0/Humanizer.dll")
+# The same package's build for modern .NET, which the CoreCLR runs load: the
+# net45 build checks code-access permissions through System.Security.Permissions,
+# which .NET 10 does not ship.
+set(NEWTONSOFT_JSON_NET6_DLL "${NUGET_PACKAGES}/newtonsoft.json/${NEWTONSOFT_JSON_VERSION}/lib/net6.0/Newtonsoft.Json.dll")
 add_custom_command(
   OUTPUT "${NEWTONSOFT_JSON_DLL}" "${HUMANIZER_DLL}"
   COMMAND ${CMAKE_COMMAND} -E env DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1
@@ -45,4 +49,5 @@ add_custom_target(nuget_packages ALL DEPENDS "${NEWTONSOFT_JSON_DLL}" "${HUMANIZ
 
 list(APPEND TEST_PROPS
   -Dbexil.nuget.newtonsoftJson=${NEWTONSOFT_JSON_DLL}
+  -Dbexil.nuget.newtonsoftJsonNet6=${NEWTONSOFT_JSON_NET6_DLL}
   -Dbexil.nuget.humanizer=${HUMANIZER_DLL})

@@ -5,14 +5,21 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import org.orvane.net.api.NetAssembly;
 import org.orvane.net.api.NetObject;
+import org.orvane.net.testing.RuntimeText;
 
 /** The NuGet libraries that the build restores, and the culture their texts are read under. */
 final class Libraries {
     private Libraries() {}
 
-    /** Newtonsoft.Json as built for .NET Framework 4.5. */
+    /**
+     * Newtonsoft.Json as built for .NET Framework 4.5 on Mono; on CoreCLR as
+     * built for .NET 6, what NuGet picks there: the net45 build demands
+     * code-access permissions through System.Security.Permissions, which .NET 10
+     * does not ship, and fails on its first write.
+     */
     static NetAssembly newtonsoftJson() {
-        return NetAssembly.loadFile(restored("bexil.nuget.newtonsoftJson"));
+        return NetAssembly.loadFile(restored(RuntimeText.pick("bexil.nuget.newtonsoftJson",
+                "bexil.nuget.newtonsoftJsonNet6")));
     }
 
     /** Humanizer as built for netstandard2.0. */

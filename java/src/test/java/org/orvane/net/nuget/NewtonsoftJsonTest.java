@@ -15,7 +15,7 @@ import org.orvane.net.api.NetAssembly;
 import org.orvane.net.api.NetObject;
 import org.orvane.net.api.NetType;
 
-/** Newtonsoft.Json, as built for .NET Framework 4.5, through the Java API. */
+/** Newtonsoft.Json, as built for .NET Framework 4.5 (on CoreCLR for .NET 6: see Libraries), through the Java API. */
 class NewtonsoftJsonTest {
     private static NetAssembly json;
     private static NetType convert;
