@@ -49,9 +49,10 @@ constexpr const char* RUNTIME_CONFIG = R"({
 
 // With the JDK's libjsig.so preloaded, the JVM's SIGSEGV handler runs first
 // and calls CoreCLR's on the faulting thread's own stack; CoreCLR then needs
-// its alternate-stack check, or every managed NullReferenceException ends the
-// process. CoreCLR reads this once, when it starts; a value the user set (in
-// either spelling) is left alone.
+// its alternate-stack check, or a managed NullReferenceException can end the
+// process (the fault storm of the host tests dies of "stack smashing
+// detected" without it). CoreCLR reads this once, when it starts; a value the
+// user set (in either spelling) is left alone.
 constexpr const char* STACK_CHECK = "DOTNET_EnableAlternateStackCheck";
 constexpr const char* STACK_CHECK_LEGACY = "COMPlus_EnableAlternateStackCheck";
 
