@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build and the tests need are installed.
-# As root it installs what is missing with apt-get; otherwise it prints the
-# exact command to run and fails.
+# Makes sure what the build and the tests need is installed: Debian's
+# packages, for the chosen runtimes (BEXIL_RUNTIMES, default mono and dotnet),
+# and the .NET SDK for the dotnet backend. As root it installs the missing
+# packages with apt-get; otherwise it prints the exact command to run and fails.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/runtimes.sh"
+runtimes=$(bexil_runtimes_env)
+[ -n "$runtimes" ] || runtimes="mono dotnet"
 
 PACKAGES=(
   g++ cmake pkg-config make
   openjdk-17-jdk-headless
-  mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs
   junit5
   googletest libgtest-dev
   # Maven and the plugins pom.xml pins, for offline builds from Debian's repository
   maven libmaven-clean-plugin-java libmaven-resources-plugin-java libmaven-compiler-plugin-java
   libmaven-jar-plugin-java libmaven-source-plugin-java libmaven-install-plugin-java libmaven-enforcer-plugin-java
+  libbsh-java
 )
+for runtime in $runtimes; do
+  case "$runtime" in
+    # Mono 6.8: the runtime, its headers for the build, mcs for the managed code
+    mono) PACKAGES+=(mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs) ;;
+    # .NET: the SDK is not a Debian package (checked below); ICU for its globalization
+    dotnet) PACKAGES+=(libicu72) ;;
+    *) echo "bexil: BEXIL_RUNTIMES names '$runtime': the runtimes are mono and dotnet" >&2; exit 1 ;;
+  esac
+done
+
+if [[ " $runtimes " == *" dotnet "* ]]; then
+  # The build needs the .NET 10 SDK: its compiler, its host pack (libnethost)
+  # and the runtime the tests run on.
+  if ! command -v dotnet >/dev/null || ! dotnet --list-sdks 2>/dev/null | grep -q '^10\.'; then
+    echo "bexil: the dotnet backend needs the .NET 10 SDK as 'dotnet' on PATH (not a Debian package):" >&2
+    echo "  see https://learn.microsoft.com/dotnet/core/install/linux-debian, or build without it:" >&2
+    echo "  BEXIL_RUNTIMES=mono $0" >&2
+    exit 1
+  fi
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,29 @@
+package org.orvane.net.foundation;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.TreeSet;
+
+/**
+ * Makes one call through the bridge, then prints every bexil library mapped
+ * into this process ("loaded| PATH", as /proc/self/maps names it), or the
+ * loader's refusal ("error| MESSAGE").
+ */
+public final class LoadedLibraryMain {
+    public static void main(String[] args) throws IOException {
+        try {
+            org.orvane.net.Object bridge = new org.orvane.net.Object();
+            bridge.deleteHelper(bridge.nativeString("loaded"));
+        } catch (UnsatisfiedLinkError e) {
+            System.out.println("error| " + e.getMessage());
+            return;
+        }
+        TreeSet<String> mapped = new TreeSet<>();
+        for (String line : Files.readAllLines(Path.of("/proc/self/maps"))) {
+            int slash = line.indexOf('/');
+            if (slash >= 0 && line.contains("libbexil-")) mapped.add(line.substring(slash));
+        }
+        for (String m : mapped) System.out.println("loaded| " + m);
+    }
+}
