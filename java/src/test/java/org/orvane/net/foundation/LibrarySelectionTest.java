@@ -35,16 +35,18 @@ class LibrarySelectionTest {
     private static final Runtimes CURRENT = Runtimes.current();
     private static final Runtimes OTHER = CURRENT == Runtimes.MONO ? Runtimes.DOTNET : Runtimes.MONO;
 
-    /** The "loaded| " and "error| " lines of a run of LoadedLibraryMain. */
-    private static List<String> outcome(FreshJvm.Result r) {
+    /** What LoadedLibraryMain reports in a fresh JVM started from the jar (or another jar). */
+    private List<String> outcome(Path otherJar, String... options) throws IOException {
+        Path report = Files.createTempFile(temp, "report", ".txt");
+        FreshJvm.Launch launch = new FreshJvm.Launch(LoadedLibraryMain.class);
+        FreshJvm.Result r = (otherJar == null ? launch.fromJar() : launch.fromJar(otherJar)).withoutProperty(RUNTIME)
+                .jvmOptions(List.of(options)).args(report.toString()).run();
         assertEquals(0, r.exitCode, r::toString);
-        return r.lines().stream().filter(l -> l.startsWith("loaded| ") || l.startsWith("error| "))
-                .collect(Collectors.toList());
+        return Files.readAllLines(report);
     }
 
-    private static FreshJvm.Result fromJar(String... options) {
-        return new FreshJvm.Launch(LoadedLibraryMain.class).fromJar().withoutProperty(RUNTIME)
-                .jvmOptions(List.of(options)).run();
+    private List<String> outcome(String... options) throws IOException {
+        return outcome(null, options);
     }
 
     private static Path currentLibrary() throws IOException {
@@ -52,21 +54,20 @@ class LibrarySelectionTest {
     }
 
     @Test
-    void theRuntimePropertyPicksThatRuntimesCopyInTheJar() {
-        FreshJvm.Result r = fromJar("-D" + RUNTIME + "=" + CURRENT.propertyValue());
-        List<String> lines = outcome(r);
-        assertEquals(1, lines.size(), r::toString);
+    void theRuntimePropertyPicksThatRuntimesCopyInTheJar() throws IOException {
+        List<String> lines = outcome("-D" + RUNTIME + "=" + CURRENT.propertyValue());
+        assertEquals(1, lines.size(), lines::toString);
         // Unpacked into a directory of its own and already deleted.
         assertTrue(lines.get(0).matches("loaded\\| /.*/bexil-[^/]+/" + CURRENT.libraryFile().replace(".", "\\.")
-                + " \\(deleted\\)"), r::toString);
+                + " \\(deleted\\)"), lines::toString);
     }
 
     @Test
-    void withoutThePropertyTheRuntimeIsMono() {
+    void withoutThePropertyTheRuntimeIsMono() throws IOException {
         // Whatever the jar holds, no property behaves exactly as "mono".
-        List<String> unset = outcome(fromJar()).stream().map(LibrarySelectionTest::withoutTempDir)
+        List<String> unset = outcome().stream().map(LibrarySelectionTest::withoutTempDir)
                 .collect(Collectors.toList());
-        List<String> mono = outcome(fromJar("-D" + RUNTIME + "=mono")).stream().map(LibrarySelectionTest::withoutTempDir)
+        List<String> mono = outcome("-D" + RUNTIME + "=mono").stream().map(LibrarySelectionTest::withoutTempDir)
                 .collect(Collectors.toList());
         assertEquals(mono, unset);
         assertEquals(1, unset.size(), unset::toString);
@@ -79,8 +80,8 @@ class LibrarySelectionTest {
 
     @Test
     void anExplicitPathWinsOverTheRuntimeProperty() throws IOException {
-        List<String> lines = outcome(fromJar("-D" + RUNTIME + "=" + OTHER.propertyValue(),
-                "-D" + LIBRARY + "=" + currentLibrary()));
+        List<String> lines = outcome("-D" + RUNTIME + "=" + OTHER.propertyValue(),
+                "-D" + LIBRARY + "=" + currentLibrary());
         assertEquals(List.of("loaded| " + currentLibrary()), lines);
     }
 
@@ -88,8 +89,8 @@ class LibrarySelectionTest {
     void javaLibraryPathIsSearchedByTheRuntimesLibraryName() throws IOException {
         Path dir = Files.createDirectory(temp.resolve("lib"));
         Path copy = Files.copy(currentLibrary(), dir.resolve(CURRENT.libraryFile()));
-        List<String> lines = outcome(fromJar("-D" + RUNTIME + "=" + CURRENT.propertyValue(),
-                "-Djava.library.path=" + dir));
+        List<String> lines = outcome("-D" + RUNTIME + "=" + CURRENT.propertyValue(),
+                "-Djava.library.path=" + dir);
         assertEquals(List.of("loaded| " + copy.toRealPath()), lines);
     }
 
@@ -98,8 +99,8 @@ class LibrarySelectionTest {
     void anUnknownRuntimeIsRefusedNamingTheAllowedOnesEvenBesideAnExplicitPath(String value) throws IOException {
         String expected = "error| -D" + RUNTIME + "=" + value
                 + " names no runtime of bexil: allowed are mono, dotnet (default mono)";
-        assertEquals(List.of(expected), outcome(fromJar("-D" + RUNTIME + "=" + value)));
-        assertEquals(List.of(expected), outcome(fromJar("-D" + RUNTIME + "=" + value, "-D" + LIBRARY + "=" + currentLibrary())));
+        assertEquals(List.of(expected), outcome("-D" + RUNTIME + "=" + value));
+        assertEquals(List.of(expected), outcome("-D" + RUNTIME + "=" + value, "-D" + LIBRARY + "=" + currentLibrary()));
     }
 
     @Test
@@ -110,12 +111,11 @@ class LibrarySelectionTest {
             Files.deleteIfExists(zip.getPath("/native/linux-x86_64/" + OTHER.libraryFile()));
             assertTrue(Files.exists(zip.getPath("/native/linux-x86_64/" + CURRENT.libraryFile())));
         }
-        FreshJvm.Result r = new FreshJvm.Launch(LoadedLibraryMain.class).fromJar(jar).withoutProperty(RUNTIME)
-                .jvmOption("-D" + RUNTIME + "=" + OTHER.propertyValue()).run();
+        List<String> lines = outcome(jar, "-D" + RUNTIME + "=" + OTHER.propertyValue());
         String other = OTHER.propertyValue();
         assertEquals(List.of("error| " + OTHER.libraryFile() + " (runtime " + other + ") is neither on java.library.path"
                 + " nor bundled in the jar, which holds only " + CURRENT.propertyValue() + " (" + CURRENT.libraryFile()
                 + "); choose a runtime with -D" + RUNTIME + " or set -D" + LIBRARY + "=/full/path/" + OTHER.libraryFile()),
-                outcome(r));
+                lines);
     }
 }

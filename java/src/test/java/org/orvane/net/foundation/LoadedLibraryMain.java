@@ -3,12 +3,15 @@ package org.orvane.net.foundation;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.TreeSet;
 
 /**
- * Makes one call through the bridge, then prints every bexil library mapped
+ * Makes one call through the bridge, then writes every bexil library mapped
  * into this process ("loaded| PATH", as /proc/self/maps names it), or the
- * loader's refusal ("error| MESSAGE").
+ * loader's refusal ("error| MESSAGE"), into the file args[0]: under
+ * -Xcheck:jni the JVM's own signal check writes to standard output at any
+ * moment, in the middle of a line.
  */
 public final class LoadedLibraryMain {
     public static void main(String[] args) throws IOException {
@@ -16,14 +19,14 @@ public final class LoadedLibraryMain {
             org.orvane.net.Object bridge = new org.orvane.net.Object();
             bridge.deleteHelper(bridge.nativeString("loaded"));
         } catch (UnsatisfiedLinkError e) {
-            System.out.println("error| " + e.getMessage());
+            Files.write(Path.of(args[0]), List.of("error| " + e.getMessage()));
             return;
         }
         TreeSet<String> mapped = new TreeSet<>();
         for (String line : Files.readAllLines(Path.of("/proc/self/maps"))) {
             int slash = line.indexOf('/');
-            if (slash >= 0 && line.contains("libbexil-")) mapped.add(line.substring(slash));
+            if (slash >= 0 && line.contains("libbexil-")) mapped.add("loaded| " + line.substring(slash));
         }
-        for (String m : mapped) System.out.println("loaded| " + m);
+        Files.write(Path.of(args[0]), mapped);
     }
 }
