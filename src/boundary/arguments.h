@@ -1,4 +1,4 @@
-// Decoding typed Java arguments into managed values.
+// Reading Java argument arrays and typed Java values into managed values.
 #pragma once
 
 #include <jni.h>
@@ -11,12 +11,6 @@
 
 namespace bexil::boundary {
 
-inline constexpr std::u16string_view WRAPPER_TYPE_NAME = u"org.orvane.net.Object";
-inline constexpr std::u16string_view NULL_MARKER = u"[NULL]";
-
-// The .NET type name for a Java type name, or null.
-const std::u16string* getDotNETType(std::u16string_view javaTypeName);
-
 // The array readers take the parameter's name for the NullPointerException
 // of an element found null where it is read.
 
@@ -26,7 +20,8 @@ std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr, 
 // object[] of the objects behind the wrappers of a Java array, in order.
 rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr, const char* parameter);
 
-// One value typed by its Java type name.
+// One value typed by its Java type name: a wrapper's object, or the text of
+// a Java string decoded by its type name.
 rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value);
 
 // object[] of the values of jarr typed by types; a types list shorter than
