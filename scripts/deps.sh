@@ -22,22 +22,27 @@ PACKAGES=(
 for runtime in $runtimes; do
   case "$runtime" in
     # Mono 6.8: the runtime, its headers for the build, mcs for the managed code
-    mono) PACKAGES+=(mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs) ;;
+    # and mono-devel: the netstandard facade, which only it ships, and through it the framework
+    # assemblies that real libraries reference (System.Runtime.Serialization, System.Xml.Linq, ...)
+    mono) PACKAGES+=(mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs mono-devel) ;;
     # .NET: the SDK is not a Debian package (checked below); ICU for its globalization
     dotnet) PACKAGES+=(libicu72) ;;
     *) echo "bexil: BEXIL_RUNTIMES names '$runtime': the runtimes are mono and dotnet" >&2; exit 1 ;;
   esac
 done
 
-if [[ " $runtimes " == *" dotnet "* ]]; then
-  # The build needs the .NET 10 SDK: its compiler, its host pack (libnethost)
-  # and the runtime the tests run on.
-  if ! command -v dotnet >/dev/null || ! dotnet --list-sdks 2>/dev/null | grep -q '^10\.'; then
-    echo "bexil: the dotnet backend needs the .NET 10 SDK as 'dotnet' on PATH (not a Debian package):" >&2
-    echo "  see https://learn.microsoft.com/dotnet/core/install/linux-debian, or build without it:" >&2
-    echo "  BEXIL_RUNTIMES=mono $0" >&2
-    exit 1
+# The .NET SDK is not a Debian package. The tests need it for their NuGet
+# libraries; the dotnet backend needs the .NET 10 SDK (its compiler, its host
+# pack's libnethost, and the runtime the tests run on).
+sdk_needed="a .NET SDK" sdk_version='[0-9]'
+if [[ " $runtimes " == *" dotnet "* ]]; then sdk_needed="the .NET 10 SDK" sdk_version='10\.'; fi
+if ! command -v dotnet >/dev/null || ! dotnet --list-sdks 2>/dev/null | grep -q "^$sdk_version"; then
+  echo "bexil: the build needs $sdk_needed as 'dotnet' on PATH (not a Debian package):" >&2
+  echo "  see https://learn.microsoft.com/dotnet/core/install/linux-debian" >&2
+  if [[ " $runtimes " == *" dotnet "* ]]; then
+    echo "  or build without the dotnet backend: BEXIL_RUNTIMES=mono $0" >&2
   fi
+  exit 1
 fi
 
 missing=()
