@@ -19,7 +19,7 @@ add_custom_command(
   COMMENT "Compiling the Mono backend's managed helpers")
 add_custom_command(
   OUTPUT "${MONO_EMBEDDED_CPP}"
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${MONO_MANAGED_DLL} -DOUTPUT=${MONO_EMBEDDED_CPP} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${MONO_MANAGED_DLL} -DOUTPUT=${MONO_EMBEDDED_CPP} -DBACKEND=mono -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
   DEPENDS "${MONO_MANAGED_DLL}" ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
   COMMENT "Embedding the Mono backend's managed helpers")
 
