@@ -19,7 +19,7 @@ listing=$("$(dirname "$java")/jar" tf "$installed")
 cp -r "$src/tests/maven/consumer" "$work/consumer"
 (cd "$work/consumer" && mvn -o -B -q -Dmaven.repo.local="$repo" package)
 
-# BEXIL_PRELOAD: a library the consumer's JVM preloads first (the sanitizer build's ASan runtime).
+# BEXIL_PRELOAD: libraries the consumer's JVM preloads first (the sanitizer build's ASan runtime and libstdc++).
 preload=${LD_PRELOAD:-}
 [ -n "${BEXIL_PRELOAD:-}" ] && preload="$BEXIL_PRELOAD${preload:+:$preload}"
 expected='System.Math.Max(3, 7) = 7'
