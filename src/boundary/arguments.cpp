@@ -1,7 +1,5 @@
 #include "boundary/arguments.h"
 
-#include <array>
-#include <atomic>
 #include <unordered_map>
 
 #include "boundary/handles.h"
@@ -9,31 +7,13 @@
 #include "boundary/text.h"
 #include "boundary/type_resolver.h"
 
-namespace {
-
-struct TypeRow {
-    std::u16string_view javaName;
-    std::u16string_view dotNetName;
-};
-
-// The Java-to-.NET type-name table: eleven rows, Float mapping to Double.
-constexpr std::array<TypeRow, 11> TYPE_ROWS{{
-    {u"java.lang.String", u"System.String"},   {u"java.lang.Integer", u"System.Int32"},
-    {u"java.lang.Double", u"System.Double"},   {u"java.lang.Character", u"System.Char"},
-    {u"java.lang.Byte", u"System.Byte"},       {u"java.lang.Boolean", u"System.Boolean"},
-    {u"java.lang.Float", u"System.Double"},    {u"java.lang.Long", u"System.Int64"},
-    {u"java.lang.Short", u"System.Int16"},     {u"java.math.BigDecimal", u"System.Decimal"},
-    {u"java.util.Date", u"System.DateTime"},
-}};
-
-} // namespace
-
 namespace org::orvane::net {
 
 const TypeResolver::Table& TypeResolver::getHashtable() {
     static const Table* table = [] {
         auto* t = new Table();
-        for (const TypeRow& row : TYPE_ROWS) t->emplace(row.javaName, std::u16string(row.dotNetName));
+        for (const bexil::boundary::TypeRow& row : bexil::boundary::TYPE_ROWS)
+            t->emplace(row.javaName, std::u16string(row.dotNetName));
         return t;
     }();
     return *table;
@@ -53,41 +33,24 @@ using org::orvane::net::TypeResolver;
 
 namespace {
 
-// The Type of a .NET type name of the table. All of them are looked up on
-// the first use and kept for the process; later uses take no lock.
-const rt::Ref& typeFor(const std::u16string& dotNetName) {
+// The Type of each row of the table, looked up on the first use and kept for
+// the process; later uses take no lock.
+const rt::Ref& typeFor(JavaType row) {
     static const auto* types = [] {
-        auto* m = new std::unordered_map<std::u16string, rt::Ref>();
-        for (const TypeRow& row : TYPE_ROWS) {
-            std::u16string name(row.dotNetName);
-            if (m->find(name) == m->end()) m->emplace(name, rt::typeGetType(rt::newString(name)));
+        auto* m = new std::array<rt::Ref, TYPE_ROWS.size()>();
+        std::unordered_map<std::u16string_view, std::size_t> first;
+        for (std::size_t i = 0; i < TYPE_ROWS.size(); ++i) {
+            auto made = first.emplace(TYPE_ROWS[i].dotNetName, i);
+            (*m)[i] = made.second ? rt::typeGetType(rt::newString(TYPE_ROWS[i].dotNetName)) : (*m)[made.first->second].copy();
         }
         return m;
     }();
-    return types->at(dotNetName);
+    return (*types)[static_cast<std::size_t>(row)];
 }
 
-bool isJavaString(JNIEnv* env, jobject value) {
-    // java.lang.String is a bootstrap class: a global reference stays valid.
-    static std::atomic<jclass> stringClass{nullptr};
-    jclass cls = stringClass.load(std::memory_order_acquire);
-    if (cls == nullptr) {
-        jclass local;
-        {
-            rt::HostScope java; // FindClass runs Java code
-            local = env->FindClass("java/lang/String");
-        }
-        if (local == nullptr) throw JavaPending();
-        cls = static_cast<jclass>(env->NewGlobalRef(local));
-        env->DeleteLocalRef(local);
-        if (cls == nullptr) throw JavaPending();
-        jclass expected = nullptr;
-        if (!stringClass.compare_exchange_strong(expected, cls)) {
-            env->DeleteGlobalRef(cls); // another thread was first
-            cls = expected;
-        }
-    }
-    return env->IsInstanceOf(value, cls);
+// Local references beyond the sixteen that JNI guarantees must be asked for.
+void ensureLocalCapacity(JNIEnv* env, std::size_t held) {
+    if (held > 8 && env->EnsureLocalCapacity(static_cast<jint>(held + 8)) != 0) throw JavaPending();
 }
 
 } // namespace
@@ -97,57 +60,54 @@ const std::u16string* getDotNETType(std::u16string_view javaTypeName) {
     return tr->getDotNetEquivalent(javaTypeName);
 }
 
-std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
+ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) : env_(env) {
+    const auto n = static_cast<std::size_t>(env->GetArrayLength(array));
+    ensureLocalCapacity(env, n);
+    elements_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) elements_.push_back(readElement(env, array, static_cast<jsize>(i), parameter));
+}
+
+ArrayElements::~ArrayElements() {
+    for (std::size_t i = 0; i < elements_.size(); ++i) env_->DeleteLocalRef(elements_[i]);
+}
+
+void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out) {
     const jsize n = env->GetArrayLength(jarr);
-    std::vector<std::u16string> out;
     out.reserve(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
         auto s = static_cast<jstring>(readElement(env, jarr, i, parameter));
-        out.push_back(javaText(env, s));
+        out.push_back(readTypeName(env, s, static_cast<std::size_t>(i)));
         env->DeleteLocalRef(s);
     }
+}
+
+rt::Ref extractJarray(JNIEnv* env, const ArrayElements& wrappers) {
+    rt::Ref out = rt::newObjectArray(wrappers.size());
+    for (std::size_t i = 0; i < wrappers.size(); ++i) rt::arraySet(out, i, extractObject(env, wrappers[i]));
     return out;
 }
 
-rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
-    const jsize n = env->GetArrayLength(jarr);
-    rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
-    for (jsize i = 0; i < n; ++i) {
-        jobject element = readElement(env, jarr, i, parameter);
-        rt::Ref value = extractObject(env, element);
-        env->DeleteLocalRef(element);
-        rt::arraySet(out, static_cast<std::size_t>(i), value);
-    }
-    return out;
-}
-
-rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value) {
-    if (javaTypeName == WRAPPER_TYPE_NAME) return extractObject(env, value);
-    const std::u16string* dotNetName = getDotNETType(javaTypeName);
+rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value) {
+    if (type.type == JavaType::Wrapper) return extractObject(env, value);
     // A value that is not a Java string has no text: refuse it rather than
-    // hand a non-string to GetStringUTFChars.
+    // read it as one.
     if (!isJavaString(env, value)) {
-        rt::raise(rt::newArgumentError(std::u16string(u"a value typed ") + std::u16string(javaTypeName) +
+        rt::raise(rt::newArgumentError(std::u16string(u"a value typed ") + std::u16string(type.javaName()) +
                                        u" must be passed as a java.lang.String"));
     }
-    std::u16string text = javaText(env, static_cast<jstring>(value));
-    if (text == NULL_MARKER) return rt::Ref();
-    if (dotNetName == nullptr) rt::raise(rt::nullRecordError()); // no entry: N is null
-    rt::Ref s = rt::newString(text);
-    if (*dotNetName == u"System.DateTime") return rt::parseDate(s);
-    return rt::changeType(s, typeFor(*dotNetName));
+    JavaChars text(env, static_cast<jstring>(value));
+    if (text.view() == NULL_MARKER) return rt::Ref();
+    if (!isRow(type.type)) rt::raise(rt::nullRecordError()); // no entry: N is null
+    rt::Ref s = rt::newString(text.view());
+    if (type.type == JavaType::Date) return rt::parseDate(s);
+    return rt::changeType(s, typeFor(type.type));
 }
 
-rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const char* parameter,
-                              const std::vector<std::u16string>& types) {
-    const jsize n = env->GetArrayLength(jarr);
-    rt::Ref out = rt::newObjectArray(static_cast<std::size_t>(n));
-    for (jsize i = 0; i < n; ++i) {
-        if (static_cast<std::size_t>(i) >= types.size()) rt::raise(rt::newIndexOutOfRange());
-        jobject element = readElement(env, jarr, i, parameter);
-        rt::Ref value = decodeValue(env, types[static_cast<std::size_t>(i)], element);
-        env->DeleteLocalRef(element);
-        rt::arraySet(out, static_cast<std::size_t>(i), value);
+rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
+    rt::Ref out = rt::newObjectArray(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i >= types.size()) rt::raise(rt::newIndexOutOfRange());
+        rt::arraySet(out, i, decodeValue(env, types[i], values[i]));
     }
     return out;
 }

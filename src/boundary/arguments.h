@@ -1,37 +1,53 @@
-// Decoding typed Java arguments into managed values.
+// Reading Java argument arrays, and decoding typed Java arguments into
+// managed values.
 #pragma once
 
 #include <jni.h>
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "boundary/java_type_names.h"
+#include "common/inline_vector.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
 
-inline constexpr std::u16string_view WRAPPER_TYPE_NAME = u"org.orvane.net.Object";
-inline constexpr std::u16string_view NULL_MARKER = u"[NULL]";
-
 // The .NET type name for a Java type name, or null.
 const std::u16string* getDotNETType(std::u16string_view javaTypeName);
 
-// The array readers take the parameter's name for the NullPointerException
-// of an element found null where it is read.
+// The elements of a Java array, each read once, in index order, as local
+// references held until the end of the scope. Another Java thread may set
+// an element to null at any moment: a null element raises
+// NullPointerException naming the parameter and the index, like "jParams[2]".
+class ArrayElements {
+public:
+    ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter);
+    ~ArrayElements();
+    ArrayElements(const ArrayElements&) = delete;
+    ArrayElements& operator=(const ArrayElements&) = delete;
 
-// The texts of a Java String[], in index order.
-std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter);
+    std::size_t size() const noexcept { return elements_.size(); }
+    jobject operator[](std::size_t i) const noexcept { return elements_[i]; }
+
+private:
+    JNIEnv* env_;
+    InlineVector<jobject, 8> elements_;
+};
+
+// The Java type names of a String[], read once in index order (a null
+// element refused as above).
+using TypeNames = InlineVector<TypeName, 8>;
+void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out);
 
 // object[] of the objects behind the wrappers of a Java array, in order.
-rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr, const char* parameter);
+rt::Ref extractJarray(JNIEnv* env, const ArrayElements& wrappers);
 
 // One value typed by its Java type name.
-rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value);
+rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value);
 
-// object[] of the values of jarr typed by types; a types list shorter than
-// jarr fails with an index error where the first missing entry is needed.
-rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const char* parameter,
-                              const std::vector<std::u16string>& types);
+// object[] of the values typed by types; a types list shorter than the
+// values fails with an index error where the first missing entry is needed.
+rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
 
 } // namespace bexil::boundary

@@ -48,31 +48,37 @@ jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static
 // A value array typed by a list of Java type names, decoded on demand.
 struct TypedArguments {
     JNIEnv* env;
-    jobjectArray values;
-    const char* valuesName;
-    const std::vector<std::u16string>* types;
-    rt::Ref operator()() const { return extractParameterArray(env, values, valuesName, *types); }
+    const ArrayElements* values;
+    const TypeNames* types;
+    rt::Ref operator()() const { return extractParameterArray(env, *values, *types); }
 };
 
 // A value array of wrapper objects, resolved on demand.
 struct WrapperArguments {
     JNIEnv* env;
-    jobjectArray values;
-    const char* valuesName;
-    rt::Ref operator()() const { return extractJarray(env, values, valuesName); }
+    const ArrayElements* values;
+    rt::Ref operator()() const { return extractJarray(env, *values); }
 };
 
-// A value array and its array of Java type names: neither they nor any of
-// their elements may be a Java null.
-void requireTypedArrays(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types,
-                        const char* typesName) {
-    requireNonNull(env, values, valuesName);
-    requireNonNull(env, types, typesName);
-    requireElementsNonNull(env, values, valuesName);
-    requireElementsNonNull(env, types, typesName);
-}
+// A value array and its array of Java type names, each read once: neither
+// they nor any of their elements may be a Java null (the values are checked
+// first). The names are read as they are checked.
+struct TypedArrays {
+    TypedArrays(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types, const char* typesName)
+        : values(env, bothNonNull(env, values, valuesName, types, typesName), valuesName) {
+        extractJStringArray(env, types, typesName, typeNames);
+    }
 
-std::size_t lengthOf(JNIEnv* env, jobjectArray array) { return static_cast<std::size_t>(env->GetArrayLength(array)); }
+    static jobjectArray bothNonNull(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types,
+                                    const char* typesName) {
+        requireNonNull(env, values, valuesName);
+        requireNonNull(env, types, typesName);
+        return values;
+    }
+
+    ArrayElements values;
+    TypeNames typeNames;
+};
 
 // The result holder behind nHelper, checked to be one (the runtime's cast).
 rt::Ref extractHolder(JNIEnv* env, jobject nHelper) {
@@ -100,7 +106,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, job
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, val, "val");
         return guarded(plain(u"Failure during native string call, error: "),
-                       [&] { return wrapNewString(javaText(env, val)); });
+                       [&] { return wrapNewString(JavaChars(env, val).view()); });
     });
 }
 
@@ -139,12 +145,12 @@ JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibNameArgs(JNIE
         requireNonNull(env, libName, "libName");
         requireNonNull(env, className, "className");
         requireNonNull(env, jarr, "jarr");
-        requireElementsNonNull(env, jarr, "jarr");
+        ArrayElements wrappers(env, jarr, "jarr");
         return guarded(plain(u"Failure loading library: "), [&] {
             rt::Ref lib = extractString(env, libName);
             rt::Ref cls = extractString(env, className);
-            WrapperArguments decode{env, jarr, "jarr"};
-            return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(lengthOf(env, jarr), decode))));
+            WrapperArguments decode{env, &wrappers};
+            return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(wrappers.size(), decode))));
         });
     });
 }
@@ -155,13 +161,12 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, className, "className");
         requireNonNull(env, jAssembly, "jAssembly");
-        requireTypedArrays(env, params, "params", types, "types");
+        TypedArrays args(env, params, "params", types, "types");
         return guarded(plain(u"Failure Loading library: "), [&] {
-            std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
             rt::Ref assembly = extractObject(env, jAssembly);
             rt::Ref cls = extractString(env, className);
-            TypedArguments decode{env, params, "params", &typeNames};
-            return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(lengthOf(env, params), decode)));
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -180,13 +185,12 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
                                                                jobjectArray jParams, jobjectArray names) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, methodName, "methodName");
-        requireTypedArrays(env, jParams, "jParams", names, "names");
+        TypedArrays args(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
         return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            return wrap(ops::invokeNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            return wrap(ops::invokeNative(target, name, ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -197,14 +201,13 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* en
     entryPoint<void>(env, [&] {
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
-        requireTypedArrays(env, jParams, "jParams", names, "names");
+        TypedArrays args(env, jParams, "jParams", names, "names");
         rt::Ref name = extractString(env, methodName);
         rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
         rt::Ref holder = extractHolder(env, nHelper);
         guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            ops::invokeGenericNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode), holder);
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            ops::invokeGenericNative(target, name, ops::argumentsFrom(args.values.size(), decode), holder);
         });
     });
 }
@@ -216,16 +219,15 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
         requireNonNull(env, jAssembly, "jAssembly");
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
-        requireTypedArrays(env, jParams, "jParams", types, "types");
+        TypedArrays args(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
+            TypedArguments decode{env, &args.values, &args.typeNames};
             return wrap(
-                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -239,16 +241,15 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIE
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
-        requireTypedArrays(env, jParams, "jParams", types, "types");
+        TypedArrays args(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref holder = extractHolder(env, nHelper);
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode),
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode),
                                            holder);
         });
     });
@@ -289,7 +290,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_mutateNativeProperty(JNIEnv* e
         requireNonNull(env, jTypeName, "jTypeName");
         rt::Ref name = extractString(env, propertyName);
         rt::Ref target = extractObject(env, self);
-        std::u16string typeName = javaText(env, jTypeName);
+        TypeName typeName = readTypeName(env, jTypeName, 0);
         guarded(propertyFailure(u"Failure mutating property: ", name), [&] {
             rt::Ref value = decodeValue(env, typeName, jValue);
             ops::mutateNativeProperty(target, name, value);

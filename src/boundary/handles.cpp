@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "boundary/handle_arena.h"
+#include "boundary/handle_field.h"
 #include "boundary/java_errors.h"
 
 namespace bexil::boundary {
@@ -116,17 +117,7 @@ rt::Ref resolveHandle(jlong handle) {
     return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
-rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
-    jclass cls = env->GetObjectClass(wrapper);
-    jfieldID field;
-    {
-        rt::HostScope java; // may initialise the class: Java code
-        field = env->GetFieldID(cls, "plongObj", "J");
-    }
-    env->DeleteLocalRef(cls);
-    if (field == nullptr) throw JavaPending(); // NoSuchFieldError pending
-    return resolveHandle(env->GetLongField(wrapper, field));
-}
+rt::Ref extractObject(JNIEnv* env, jobject wrapper) { return resolveHandle(readHandleField(env, wrapper)); }
 
 void releaseHandle(jlong handle) {
     if (handle == 0) return;

@@ -18,7 +18,7 @@ jlong wrapNewString(std::u16string_view text);
 // a number that is not a live handle raises System.ObjectDisposedException.
 rt::Ref resolveHandle(jlong handle);
 
-// The object behind a wrapper's "plongObj" field, looked up on every call.
+// The object behind a wrapper's "plongObj" field.
 rt::Ref extractObject(JNIEnv* env, jobject wrapper);
 
 // Releases a handle; zero does nothing. A number that is not a live handle

@@ -1,0 +1,40 @@
+// A vector that keeps its first N elements inline (on the stack of its
+// owner) and only the rest on the heap: the argument lists of one call are
+// short, and a heap allocation per call costs more than the rest of the
+// bookkeeping.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace bexil {
+
+template <typename T, std::size_t N>
+class InlineVector {
+public:
+    InlineVector() = default;
+    InlineVector(const InlineVector&) = delete;
+    InlineVector& operator=(const InlineVector&) = delete;
+
+    void push_back(T value) {
+        if (size_ < N) inline_[size_] = std::move(value);
+        else heap_.push_back(std::move(value));
+        ++size_;
+    }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T& operator[](std::size_t i) noexcept { return i < N ? inline_[i] : heap_[i - N]; }
+    const T& operator[](std::size_t i) const noexcept { return i < N ? inline_[i] : heap_[i - N]; }
+    void reserve(std::size_t n) {
+        if (n > N) heap_.reserve(n - N);
+    }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    std::size_t size_ = 0;
+};
+
+} // namespace bexil
