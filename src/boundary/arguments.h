@@ -13,9 +13,6 @@
 
 namespace bexil::boundary {
 
-// The .NET type name for a Java type name, or null.
-const std::u16string* getDotNETType(std::u16string_view javaTypeName);
-
 // The elements of a Java array, each read once, in index order, as local
 // references held until the end of the scope. Another Java thread may set
 // an element to null at any moment: a null element raises

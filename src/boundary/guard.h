@@ -19,9 +19,9 @@ namespace bexil::boundary {
 // InvalidOperationException with the message that compose makes of it.
 template <typename Compose>
 [[noreturn]] void failUnderConvention(const rt::Ref& error, Compose&& compose) {
-    std::u16string fullText = rt::exceptionToString(error);
+    std::u16string fullText = rt::toUtf16(rt::exceptionToString(error));
     rt::consoleWriteLine(rt::newString(fullText));
-    rt::raise(rt::newInvalidOperation(compose(fullText)));
+    rt::raise(rt::newInvalidOperation(rt::newString(compose(fullText))));
 }
 
 // Runs the guarded work of an entry point under the failure convention.
@@ -32,7 +32,7 @@ auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
     } catch (const rt::ManagedError& e) {
         failUnderConvention(e.exception(), compose);
     } catch (const std::bad_alloc&) {
-        failUnderConvention(rt::newOutOfMemory(u"bexil: native memory exhausted"), compose);
+        failUnderConvention(rt::newOutOfMemory(rt::newString(u"bexil: native memory exhausted")), compose);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
     std::snprintf(text, sizeof text, "handle 0x%" PRIx64 " is not a live bexil handle (released or never issued)",
                   static_cast<uint64_t>(handle));
     std::u16string message(text, text + std::char_traits<char>::length(text));
-    rt::raise(rt::newObjectDisposed(message));
+    rt::raise(rt::newObjectDisposed(rt::newString(message)));
 }
 
 // The strong roots of the records: record i's root is slot i % PAGE of root
@@ -35,7 +35,7 @@ public:
     rt::RootArray pageFor(uint32_t index) {
         std::atomic<rt::RootArray>& page = pages_[index / PAGE];
         rt::RootArray a = page.load(std::memory_order_acquire);
-        if (a) return a;
+        if (a != rt::RootArray{}) return a;
         rt::RootArray made = rt::newRootArray(PAGE);
         if (page.compare_exchange_strong(a, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
         rt::freeRootArray(made);

@@ -31,7 +31,7 @@ void throwJava(JNIEnv* env, const char* className, const char* message) noexcept
 JavaThrow JavaThrow::net(const rt::Ref& exception) {
     JavaThrow t;
     t.net_ = true;
-    t.netMessage_ = rt::exceptionMessage(exception);
+    t.netMessage_ = rt::toUtf16(rt::exceptionMessage(exception));
     t.netType_ = rt::toUtf16(rt::typeFullName(rt::getType(exception)));
     return t;
 }

@@ -11,7 +11,11 @@ namespace bexil::boundary {
 
 namespace {
 
+using ops::TYPE_ROWS;
+using ops::WRAPPER_TYPE_NAME;
+
 constexpr std::size_t NAMES = TYPE_ROWS.size() + 1; // the rows, then the wrapper type name
+static_assert(static_cast<std::size_t>(JavaType::Wrapper) == TYPE_ROWS.size(), "the wrapper follows the rows");
 
 // Global references to java.lang.String and to the interned instance of each
 // name, made once; a bootstrap class and interned strings stay valid.
@@ -70,19 +74,13 @@ std::atomic<uint8_t> HINTS[HINTED] = {};
 
 } // namespace
 
-JavaType javaTypeOf(std::u16string_view text) {
-    for (std::size_t i = 0; i < NAMES; ++i)
-        if (nameAt(i) == text) return static_cast<JavaType>(i);
-    return JavaType::Other;
-}
-
 TypeName readTypeName(JNIEnv* env, jstring name, std::size_t position) {
     const Literals& l = literals(env);
     std::atomic<uint8_t>& hint = HINTS[position < HINTED ? position : HINTED - 1];
     uint8_t guess = hint.load(std::memory_order_relaxed);
     if (env->IsSameObject(name, l.names[guess])) return TypeName{static_cast<JavaType>(guess), {}};
     JavaChars chars(env, name);
-    TypeName t{javaTypeOf(chars.view()), {}};
+    TypeName t{ops::javaTypeOf(chars.view()), {}};
     if (t.type == JavaType::Other) {
         t.text = chars.text();
     } else if (env->IsSameObject(name, l.names[static_cast<std::size_t>(t.type)])) {

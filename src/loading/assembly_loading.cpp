@@ -3,9 +3,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "boundary/type_resolver.h"
 #include "common/utf.h"
 #include "loading/assembly_path_cache.h"
+#include "loading/resolve_handler.h"
 
 namespace bexil::loading {
 
@@ -15,7 +15,7 @@ std::atomic<bool> IS_LOADED{false};
 std::mutex REGISTRATION;
 
 rt::Ref resolveCallback(const rt::Ref& args) {
-    return org::orvane::net::TypeResolver::BexilResolveEventHandler(rt::Ref(), args);
+    return BexilResolveEventHandler(rt::Ref(), args);
 }
 
 } // namespace

@@ -1,14 +1,11 @@
-// Finds an assembly the runtime's own probing could not: among the loaded
-// assemblies and beside their files, then in the remembered directories.
+#include "loading/resolve_handler.h"
+
 #include <string>
 
-#include "boundary/type_resolver.h"
 #include "common/utf.h"
 #include "loading/assembly_path_cache.h"
 
-namespace org::orvane::net {
-
-namespace rt = bexil::rt;
+namespace bexil::loading {
 
 namespace {
 
@@ -25,7 +22,7 @@ bool tryCandidate(const std::u16string& candidate, rt::Ref& found) {
 
 } // namespace
 
-rt::Ref TypeResolver::BexilResolveEventHandler(const rt::Ref& /*sender*/, const rt::Ref& args) {
+rt::Ref BexilResolveEventHandler(const rt::Ref& /*sender*/, const rt::Ref& args) {
     rt::Ref requested = rt::resolveEventName(args);
     // A name without a comma fails here with the runtime's argument error.
     rt::Ref shortName = rt::substring(requested, 0, rt::indexOf(requested, rt::newString(u",")));
@@ -49,9 +46,9 @@ rt::Ref TypeResolver::BexilResolveEventHandler(const rt::Ref& /*sender*/, const 
 
     for (const std::string& directory : AssemblyPathCache::getInstance()->getList()) {
         rt::Ref found;
-        if (tryCandidate(bexil::utf::fromUtf8(directory) + fileName, found)) return found;
+        if (tryCandidate(utf::fromUtf8(directory) + fileName, found)) return found;
     }
     return rt::Ref();
 }
 
-} // namespace org::orvane::net
+} // namespace bexil::loading

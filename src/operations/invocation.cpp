@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "boundary/result_holder.h"
+#include "operations/result_holder.h"
 
 namespace bexil::ops {
 
@@ -21,7 +21,7 @@ Call call(const rt::Ref& type, const rt::Ref& target, const rt::Ref& methodName,
     if (static_cast<std::size_t>(parameters) != args.length) {
         std::u16string message = u"arguments list for call: " + rt::toUtf16(methodName) +
                                  u" doesn't provide correct number of parameters";
-        rt::raise(rt::newInvalidOperation(message));
+        rt::raise(rt::newInvalidOperation(rt::newString(message)));
     }
     rt::Ref result = rt::invoke(method, target, arguments);
     return Call{std::move(method), std::move(result)};
@@ -29,7 +29,7 @@ Call call(const rt::Ref& type, const rt::Ref& target, const rt::Ref& methodName,
 
 void renderUnlessVoid(const Call& c, const rt::Ref& holder) {
     if (rt::toUtf16(rt::memberName(rt::returnType(c.method))) == u"Void") return;
-    boundary::render(c.result, holder);
+    render(c.result, holder);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "boundary/result_holder.h"
+#include "operations/result_holder.h"
 
 namespace bexil::ops {
 
@@ -13,7 +13,7 @@ void requireNotIndexed(const rt::Ref& property, const rt::Ref& propertyName) {
     if (rt::indexParameterCount(property) > 0) {
         std::u16string message = u"Indexed property supplied " + rt::toUtf16(propertyName) +
                                  u" this method doesn't support indexed properties";
-        rt::raise(rt::newInvalidOperation(message));
+        rt::raise(rt::newInvalidOperation(rt::newString(message)));
     }
 }
 
@@ -31,7 +31,7 @@ rt::Ref accessNativeProperty(const rt::Ref& target, const rt::Ref& propertyName,
 void accessGenericNativeProperty(const rt::Ref& target, const rt::Ref& propertyName, const rt::Ref& holder) {
     rt::Ref property = rt::getProperty(rt::getType(target), propertyName);
     requireNotIndexed(property, propertyName);
-    boundary::render(rt::getValue(property, target), holder);
+    render(rt::getValue(property, target), holder);
 }
 
 void mutateNativeProperty(const rt::Ref& target, const rt::Ref& propertyName, const rt::Ref& value) {

@@ -1,6 +1,8 @@
 // The runtime-neutral interface to the managed runtime: owning references,
-// the one error type for managed exceptions, and the runtime operations the
-// rest of the library relies on. Only src/runtime/ sees the runtime's headers.
+// the one error type for managed exceptions, start-up, the calling thread's
+// part in a call, the few primitives every backend does natively, and the
+// runtime operations of the table (operations.h). Only src/runtime/ sees a
+// runtime's headers, and only a backend knows what a root is.
 #pragma once
 
 #include <cstddef>
@@ -12,52 +14,49 @@
 
 namespace bexil::rt {
 
-// Owns one strong root (GC handle) to a managed object; an empty Ref stands
-// for the null reference. Move-only; copy() makes a second root. A Ref is a
-// short-lived reference: the backend may pin its target while it lives.
+// A strong root to a managed object: pointer-sized, its meaning private to
+// the backend. Zero stands for no root.
+enum class Root : std::uintptr_t {};
+
+namespace detail {
+struct RefAccess; // defined by the backend
+} // namespace detail
+
+// Owns one strong root to a managed object; an empty Ref stands for the
+// null reference. Move-only; copy() makes a second root.
 class Ref {
 public:
     Ref() noexcept = default;
-    ~Ref();
-    Ref(Ref&& other) noexcept : root_(other.root_), target_(other.target_) {
-        other.root_ = 0;
-        other.target_ = nullptr;
+    ~Ref() {
+        if (root_ != Root{}) freeRoot(root_);
     }
-    Ref& operator=(Ref&& other) noexcept;
+    Ref(Ref&& other) noexcept : root_(other.root_) { other.root_ = Root{}; }
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) {
+            if (root_ != Root{}) freeRoot(root_);
+            root_ = other.root_;
+            other.root_ = Root{};
+        }
+        return *this;
+    }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    bool isNull() const noexcept { return target_ == nullptr; }
+    bool isNull() const noexcept { return root_ == Root{}; }
     Ref copy() const;
 
-    // Ends this Ref and gives back a long-lived root to its target, for a
-    // handle record to keep (0 for null); the caller frees it with freeRoot.
-    uint32_t release();
-    // A new Ref for the target of a long-lived root that the caller keeps owning.
-    static Ref fromRoot(uint32_t root);
-    // Frees a root made by release().
-    static void freeRoot(uint32_t root) noexcept;
-
-    // For the backend: a Ref owning root, whose target is target.
-    static Ref fromParts(uint32_t root, void* target) noexcept {
-        Ref r;
-        r.root_ = root;
-        r.target_ = target;
-        return r;
-    }
-    void* target() const noexcept { return target_; }
-
 private:
-    uint32_t root_ = 0;
-    void* target_ = nullptr;
+    friend struct detail::RefAccess;
+    static void freeRoot(Root root) noexcept;
+
+    Root root_{};
 };
 
 // Root arrays: the strong roots of handle records, as the slots of managed
 // object[] arrays that live for the process. A slot holds its target alive,
 // and the collector updates it when the target moves. Storing into a slot
-// takes no GC handle: the runtime keeps those in one table that threads
-// contend for, while each thread's records use slots of their own.
-using RootArray = uint32_t;
+// takes no GC handle of its own. Pointer-sized; zero is no array.
+enum class RootArray : std::uintptr_t {};
 RootArray newRootArray(std::size_t length); // every slot null
 void freeRootArray(RootArray array) noexcept;
 void setRootSlot(RootArray array, std::size_t index, const Ref& value);
@@ -76,6 +75,8 @@ public:
 private:
     Ref exception_;
 };
+
+[[noreturn]] inline void raise(Ref exception) { throw ManagedError(std::move(exception)); }
 
 // The runtime could not be started in this process.
 class StartError : public std::runtime_error {
@@ -99,10 +100,9 @@ void ensureStarted(const StartOptions& options);
 bool isStarted() noexcept;
 
 // The calling thread's part in one bridge call. The outermost scope of a
-// thread attaches it on first use and takes it out of the runtime's
-// GC-safe state; leaving it puts the thread back, so a host thread outside
-// any call is never stopped or waited for by a managed collection. Nested
-// scopes only count. Needs a started runtime.
+// thread makes the thread known to the runtime on first use and lets it run
+// managed code; leaving it makes the thread one that a managed collection
+// never stops or waits for. Nested scopes only count. Needs a started runtime.
 class CallScope {
 public:
     CallScope();
@@ -112,9 +112,8 @@ public:
 };
 
 // Inside a call: a stretch in which the thread may run or wait for host
-// code (a Java class load, constructor or lock). The thread is GC-safe
-// meanwhile, so a collection never waits for the host. No managed
-// reference may be touched inside it.
+// code (a Java class load, constructor or lock). A collection never waits
+// for the thread meanwhile. No managed reference may be touched inside it.
 class HostScope {
 public:
     HostScope() noexcept;
@@ -128,88 +127,18 @@ private:
 
 // Text.
 Ref newString(std::u16string_view text);
-std::u16string toUtf16(const Ref& str); // the string's UTF-16 code units
-int indexOf(const Ref& str, const Ref& what);
-Ref substring(const Ref& str, int start, int length);
+std::u16string toUtf16(const Ref& str); // the string's UTF-16 code units; empty for null
 
-// Arrays of objects (object[]) and of types (Type[]).
-Ref newObjectArray(std::size_t length);
-Ref newTypeArray(std::size_t length);
+// Arrays (object[], Type[], string[]).
 std::size_t arrayLength(const Ref& array);
 Ref arrayGet(const Ref& array, std::size_t index);
 void arraySet(const Ref& array, std::size_t index, const Ref& value);
-// Type[] of the arguments' run-time types; a null argument fails with a
-// null-reference error.
-Ref argumentTypes(const Ref& args);
-
-// Errors.
-std::u16string exceptionToString(const Ref& exception);
-std::u16string exceptionMessage(const Ref& exception);
-Ref newInvalidOperation(std::u16string_view message);
-Ref newObjectDisposed(std::u16string_view message);
-Ref newArgumentError(std::u16string_view message);
-Ref newOutOfMemory(std::u16string_view message);
-Ref newIndexOutOfRange();
-Ref nullRecordError();
-[[noreturn]] void raise(Ref exception);
-bool isAmbiguousMatch(const Ref& exception);
-
-// Objects.
-Ref getType(const Ref& obj);
-Ref toString(const Ref& obj);
-Ref typeFullName(const Ref& type);
-Ref memberName(const Ref& member);
-Ref asString(const Ref& obj); // the runtime's cast to string
-bool isString(const Ref& obj);
-
-// Loading and the domain.
-Ref loadFile(const Ref& path);
-Ref load(const Ref& displayName);
-Ref asAssembly(const Ref& obj); // the runtime's cast to Assembly
-Ref assemblyGetType(const Ref& assembly, const Ref& name);
-Ref assemblyFullName(const Ref& assembly);
-Ref assemblyFilePaths(const Ref& assembly); // string[]
-Ref domainAssemblies();                     // object[]
-Ref resolveEventName(const Ref& resolveEventArgs);
 
 // The resolve callback: called with the event's arguments when the
 // runtime's own probing fails; returns an assembly or a null Ref.
 using ResolveCallback = Ref (*)(const Ref& resolveEventArgs);
 void setResolveCallback(ResolveCallback callback);
-void addAssemblyResolveHandler();
-
-// Activation.
-Ref createInstanceByName(const Ref& assemblyName, const Ref& typeName);
-Ref createInstance(const Ref& type, const Ref& args);
-
-// Types and members.
-Ref typeGetType(const Ref& name);
-Ref getMethodByTypes(const Ref& type, const Ref& name, const Ref& types);
-Ref getMethodByName(const Ref& type, const Ref& name);
-int parameterCount(const Ref& method);
-Ref returnType(const Ref& method);
-Ref invoke(const Ref& method, const Ref& target, const Ref& args);
-Ref getProperty(const Ref& type, const Ref& name);
-Ref getPropertyTyped(const Ref& type, const Ref& name, const Ref& returnType);
-int indexParameterCount(const Ref& property);
-Ref getValue(const Ref& property, const Ref& target);
-void setValue(const Ref& property, const Ref& target, const Ref& value);
-
-// Conversion under the calling thread's current culture.
-Ref changeType(const Ref& text, const Ref& type);
-Ref parseDate(const Ref& text);
-Ref asDateTime(const Ref& obj); // the runtime's cast to System.DateTime
-Ref dateToString(const Ref& date, const Ref& format);
-
-// Files and console.
-bool fileExists(const Ref& path);
-Ref getDirectoryName(const Ref& path);
-void consoleWriteLine(const Ref& text);
-
-// The result-holder class.
-Ref newHelper();
-Ref asHelper(const Ref& obj); // the runtime's cast to the holder class
-void helperSetType(const Ref& helper, const Ref& text);
-void helperSetValue(const Ref& helper, const Ref& text);
 
 } // namespace bexil::rt
+
+#include "runtime/operations.h"

@@ -1,5 +1,4 @@
 using System;
-using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
@@ -10,10 +9,6 @@ namespace Bexil.Runtime
     static class UnhandledReporter
     {
         static bool goOn;
-
-        // Ends the host process through its own exit; never returns.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void EndHost();
 
         public static void Install(int keepRunning)
         {
@@ -61,7 +56,7 @@ namespace Bexil.Runtime
             {
                 // Standard error is gone: nothing left to report to.
             }
-            if (overflow) EndHost();
+            if (overflow) NativeHost.EndHost();
         }
 
         // The first lines of a long trace, and how many were left out.

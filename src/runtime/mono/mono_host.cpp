@@ -39,22 +39,30 @@ std::atomic<ResolveCallback> RESOLVE_CALLBACK{nullptr};
 
 StartOnce STARTED;
 
-[[noreturn]] void startFailure(const std::string& what) {
-    throw StartError("bexil: cannot start the Mono runtime: " + what);
-}
-
-MonoMethod* findMethod(MonoClass* klass, const char* name, int argc) {
-    MonoMethod* m = mono_class_get_method_from_name(klass, name, argc);
+// Binds a thunk of a method of klass whose real signature is Sig.
+template <class Sig, typename Fn>
+void bindChecked(Fn& slot, MonoClass* klass, const char* name) {
+    constexpr net::SignatureInfo expected = net::Signature<Sig>::info();
+    MonoMethod* m = mono_class_get_method_from_name(klass, name, static_cast<int>(expected.paramCount));
     if (!m) startFailure(std::string("embedded method missing: ") + name);
-    return m;
+    std::string mismatch = signatureMismatch(m, expected);
+    if (!mismatch.empty()) startFailure(std::string(name) + " " + mismatch);
+    slot = reinterpret_cast<Fn>(mono_method_get_unmanaged_thunk(m));
 }
 
-template <typename Fn>
-void bind(Fn& slot, MonoClass* klass, const char* name, int argc) {
-    slot = reinterpret_cast<Fn>(mono_method_get_unmanaged_thunk(findMethod(klass, name, argc)));
+// The error handed back to managed code for a native failure of the
+// resolve handler; nothing when even that cannot be made.
+void storeNativeError(O* error, const std::string& text) {
+    try {
+        Ref err = newArgumentError(newString(std::u16string(text.begin(), text.end())));
+        mono_gc_wbarrier_generic_store(error, raw(err));
+    } catch (const ManagedError& e) {
+        mono_gc_wbarrier_generic_store(error, raw(e.exception()));
+    } catch (...) {
+    }
 }
 
-// The internal call behind Bexil.Runtime.ResolveHook.Resolve: runs the
+// The internal call behind Bexil.Runtime.NativeHost.Resolve: runs the
 // native resolve handler and hands any error back to managed code, which
 // rethrows it, so no exception crosses the managed frames.
 // Internal calls may run GC-safe (they do under hybrid suspend); this one uses the
@@ -78,19 +86,9 @@ O resolveWork(O args, O* error) {
     } catch (const ManagedError& e) {
         mono_gc_wbarrier_generic_store(error, raw(e.exception()));
     } catch (const std::exception& e) {
-        MonoObject* ex = nullptr;
-        std::string text = e.what();
-        std::u16string message(text.begin(), text.end());
-        O err = HOST.thunks.NewArgumentError(
-            reinterpret_cast<O>(mono_string_new_utf16(
-                HOST.domain, reinterpret_cast<const mono_unichar2*>(message.data()),
-                static_cast<int32_t>(message.size()))),
-            &ex);
-        mono_gc_wbarrier_generic_store(error, ex ? ex : err);
+        storeNativeError(error, e.what());
     } catch (...) {
-        MonoObject* ex = nullptr;
-        O err = HOST.thunks.NullRecordError(&ex);
-        mono_gc_wbarrier_generic_store(error, ex ? ex : err);
+        storeNativeError(error, "bexil: unknown native error in the resolve handler");
     }
     return nullptr;
 }
@@ -167,71 +165,19 @@ void start(const StartOptions& options) {
     if (!assembly || status != MONO_IMAGE_OK)
         startFailure(std::string("embedded assembly does not load: ") + mono_image_strerror(status));
 
-    mono_add_internal_call("Bexil.Runtime.ResolveHook::Resolve", reinterpret_cast<const void*>(&resolveIcall));
+    mono_add_internal_call("Bexil.Runtime.NativeHost::Resolve", reinterpret_cast<const void*>(&resolveIcall));
 
     MonoClass* ops = mono_class_from_name(image, "Bexil.Runtime", "Ops");
     if (!ops) startFailure("class Bexil.Runtime.Ops missing");
 
     HOST.domain = domain;
+    bindOperations(HOST, ops);
 
-    Thunks& t = HOST.thunks;
-    bind(t.ExceptionToString, ops, "ExceptionToString", 1);
-    bind(t.ExceptionMessage, ops, "ExceptionMessage", 1);
-    bind(t.NewInvalidOperation, ops, "NewInvalidOperation", 1);
-    bind(t.NewObjectDisposed, ops, "NewObjectDisposed", 1);
-    bind(t.NewArgumentError, ops, "NewArgumentError", 1);
-    bind(t.NewOutOfMemory, ops, "NewOutOfMemory", 1);
-    bind(t.NewIndexOutOfRange, ops, "NewIndexOutOfRange", 0);
-    bind(t.NullRecordError, ops, "NullRecordError", 0);
-    bind(t.IsAmbiguousMatch, ops, "IsAmbiguousMatch", 1);
-    bind(t.GetType, ops, "GetType", 1);
-    bind(t.ToStringOf, ops, "ToStringOf", 1);
-    bind(t.TypeFullName, ops, "TypeFullName", 1);
-    bind(t.MemberName, ops, "MemberName", 1);
-    bind(t.AsString, ops, "AsString", 1);
-    bind(t.IsString, ops, "IsString", 1);
-    bind(t.NewObjectArray, ops, "NewObjectArray", 1);
-    bind(t.NewTypeArray, ops, "NewTypeArray", 1);
-    bind(t.ArgumentTypes, ops, "ArgumentTypes", 1);
-    bind(t.IndexOf, ops, "IndexOf", 2);
-    bind(t.Substring, ops, "Substring", 3);
-    bind(t.LoadFile, ops, "LoadFile", 1);
-    bind(t.Load, ops, "Load", 1);
-    bind(t.AsAssembly, ops, "AsAssembly", 1);
-    bind(t.AssemblyGetType, ops, "AssemblyGetType", 2);
-    bind(t.AssemblyFullName, ops, "AssemblyFullName", 1);
-    bind(t.AssemblyFilePaths, ops, "AssemblyFilePaths", 1);
-    bind(t.DomainAssemblies, ops, "DomainAssemblies", 0);
-    bind(t.ResolveEventName, ops, "ResolveEventName", 1);
-    bind(t.AddAssemblyResolveHandler, ops, "AddAssemblyResolveHandler", 0);
-    bind(t.CreateInstanceByName, ops, "CreateInstanceByName", 2);
-    bind(t.CreateInstance, ops, "CreateInstance", 2);
-    bind(t.TypeGetType, ops, "TypeGetType", 1);
-    bind(t.GetMethodByTypes, ops, "GetMethodByTypes", 3);
-    bind(t.GetMethodByName, ops, "GetMethodByName", 2);
-    bind(t.ParameterCount, ops, "ParameterCount", 1);
-    bind(t.ReturnType, ops, "ReturnType", 1);
-    bind(t.Invoke, ops, "Invoke", 3);
-    bind(t.GetProperty, ops, "GetProperty", 2);
-    bind(t.GetPropertyTyped, ops, "GetPropertyTyped", 3);
-    bind(t.IndexParameterCount, ops, "IndexParameterCount", 1);
-    bind(t.GetValue, ops, "GetValue", 2);
-    bind(t.SetValue, ops, "SetValue", 3);
-    bind(t.ChangeType, ops, "ChangeType", 2);
-    bind(t.ParseDate, ops, "ParseDate", 1);
-    bind(t.AsDateTime, ops, "AsDateTime", 1);
-    bind(t.DateToString, ops, "DateToString", 2);
-    bind(t.FileExists, ops, "FileExists", 1);
-    bind(t.GetDirectoryName, ops, "GetDirectoryName", 1);
-    bind(t.ConsoleWriteLine, ops, "ConsoleWriteLine", 1);
-    bind(t.NewHelper, ops, "NewHelper", 0);
-    bind(t.AsHelper, ops, "AsHelper", 1);
-    bind(t.HelperSetType, ops, "HelperSetType", 2);
-    bind(t.HelperSetValue, ops, "HelperSetValue", 2);
+    HostThunks& t = HOST.thunks;
     MonoClass* reporter = mono_class_from_name(image, "Bexil.Runtime", "UnhandledReporter");
     if (!reporter) startFailure("class Bexil.Runtime.UnhandledReporter missing");
-    bind(t.InstallUnhandledReporter, reporter, "Install", 1);
-    bind(t.ReportDropped, reporter, "ReportDropped", 1);
+    bindChecked<net::Void(net::Int32)>(t.InstallUnhandledReporter, reporter, "Install");
+    bindChecked<net::Void(net::Object)>(t.ReportDropped, reporter, "ReportDropped");
 
     installUnhandledHook();
     // The reporter is managed code: install it with this thread in a call.
@@ -242,6 +188,10 @@ void start(const StartOptions& options) {
 }
 
 } // namespace
+
+[[noreturn]] void startFailure(const std::string& what) {
+    throw StartError("bexil: cannot start the Mono runtime: " + what);
+}
 
 const Host& host() { return HOST; }
 
@@ -258,38 +208,5 @@ void ensureStarted(const StartOptions& options) {
 }
 
 void setResolveCallback(ResolveCallback callback) { RESOLVE_CALLBACK.store(callback, std::memory_order_release); }
-
-Ref::~Ref() {
-    if (root_) mono_gchandle_free(root_);
-}
-
-Ref& Ref::operator=(Ref&& other) noexcept {
-    if (this != &other) {
-        if (root_) mono_gchandle_free(root_);
-        root_ = other.root_;
-        target_ = other.target_;
-        other.root_ = 0;
-        other.target_ = nullptr;
-    }
-    return *this;
-}
-
-Ref Ref::copy() const { return own(raw(*this)); }
-
-// Long-lived roots do not pin: the collector may move what Java holds.
-uint32_t Ref::release() {
-    if (!target_) return 0;
-    uint32_t root = mono_gchandle_new(static_cast<O>(target_), false);
-    mono_gchandle_free(root_);
-    root_ = 0;
-    target_ = nullptr;
-    return root;
-}
-
-Ref Ref::fromRoot(uint32_t root) { return root ? own(mono_gchandle_get_target(root)) : Ref(); }
-
-void Ref::freeRoot(uint32_t root) noexcept {
-    if (root) mono_gchandle_free(root);
-}
 
 } // namespace bexil::rt

@@ -1,6 +1,6 @@
-// The Mono backend's process-wide state: the root domain, the embedded
-// managed assembly and the unmanaged thunks of its operations; and what its
-// files share about threads and signals.
+// The Mono backend's process-wide state: the root domain and the unmanaged
+// thunks of the operations; and what its files share about threads and
+// signals.
 #pragma once
 
 #include <mono/metadata/object.h>
@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "runtime/ref_access.h"
 #include "runtime/runtime.h"
 
 namespace bexil::rt::mono {
@@ -15,78 +18,17 @@ namespace bexil::rt::mono {
 using O = MonoObject*;
 using Ex = MonoObject**;
 
-struct Thunks {
-    // Errors
-    O (*ExceptionToString)(O, Ex);
-    O (*ExceptionMessage)(O, Ex);
-    O (*NewInvalidOperation)(O, Ex);
-    O (*NewObjectDisposed)(O, Ex);
-    O (*NewArgumentError)(O, Ex);
-    O (*NewOutOfMemory)(O, Ex);
-    O (*NewIndexOutOfRange)(Ex);
-    O (*NullRecordError)(Ex);
-    int32_t (*IsAmbiguousMatch)(O, Ex);
-    // Objects
-    O (*GetType)(O, Ex);
-    O (*ToStringOf)(O, Ex);
-    O (*TypeFullName)(O, Ex);
-    O (*MemberName)(O, Ex);
-    O (*AsString)(O, Ex);
-    int32_t (*IsString)(O, Ex);
-    // Arrays
-    O (*NewObjectArray)(int32_t, Ex);
-    O (*NewTypeArray)(int32_t, Ex);
-    O (*ArgumentTypes)(O, Ex);
-    // Text
-    int32_t (*IndexOf)(O, O, Ex);
-    O (*Substring)(O, int32_t, int32_t, Ex);
-    // Loading and the domain
-    O (*LoadFile)(O, Ex);
-    O (*Load)(O, Ex);
-    O (*AsAssembly)(O, Ex);
-    O (*AssemblyGetType)(O, O, Ex);
-    O (*AssemblyFullName)(O, Ex);
-    O (*AssemblyFilePaths)(O, Ex);
-    O (*DomainAssemblies)(Ex);
-    O (*ResolveEventName)(O, Ex);
-    void (*AddAssemblyResolveHandler)(Ex);
-    // Activation
-    O (*CreateInstanceByName)(O, O, Ex);
-    O (*CreateInstance)(O, O, Ex);
-    // Types and members
-    O (*TypeGetType)(O, Ex);
-    O (*GetMethodByTypes)(O, O, O, Ex);
-    O (*GetMethodByName)(O, O, Ex);
-    int32_t (*ParameterCount)(O, Ex);
-    O (*ReturnType)(O, Ex);
-    O (*Invoke)(O, O, O, Ex);
-    O (*GetProperty)(O, O, Ex);
-    O (*GetPropertyTyped)(O, O, O, Ex);
-    int32_t (*IndexParameterCount)(O, Ex);
-    O (*GetValue)(O, O, Ex);
-    void (*SetValue)(O, O, O, Ex);
-    // Conversion
-    O (*ChangeType)(O, O, Ex);
-    O (*ParseDate)(O, Ex);
-    O (*AsDateTime)(O, Ex);
-    O (*DateToString)(O, O, Ex);
-    // Files and console
-    int32_t (*FileExists)(O, Ex);
-    O (*GetDirectoryName)(O, Ex);
-    void (*ConsoleWriteLine)(O, Ex);
-    // Result holder
-    O (*NewHelper)(Ex);
-    O (*AsHelper)(O, Ex);
-    void (*HelperSetType)(O, O, Ex);
-    void (*HelperSetValue)(O, O, Ex);
-    // Host
+// Thunks of the Mono backend's own managed methods, besides the operations.
+struct HostThunks {
     void (*InstallUnhandledReporter)(int32_t, Ex);
     void (*ReportDropped)(O, Ex);
 };
 
 struct Host {
     MonoDomain* domain = nullptr;
-    Thunks thunks{};
+    // The unmanaged thunk of each operation's method, in table order.
+    void* operations[net::OPERATION_COUNT] = {};
+    HostThunks thunks{};
 };
 
 // The started runtime; the calling thread must be attached.
@@ -118,12 +60,25 @@ pthread_key_t detachKey();
 void prepareUnhandledPolicy(const StartOptions& options);
 void installUnhandledHook();
 
-// A Ref's target, for passing straight into a thunk. A Ref's root pins its
-// target, so the address stays valid while the Ref lives.
-inline O raw(const Ref& ref) { return static_cast<O>(ref.target()); }
+// Start-up fails with this reason (a StartError naming Mono).
+[[noreturn]] void startFailure(const std::string& what);
+
+// Operations (mono_ops.cpp): binds every operation of the table to its
+// method of class Ops, checking the method's real signature.
+void bindOperations(Host& host, MonoClass* ops);
+// Checks a method's result and parameter types against a signature; the
+// text of the first difference, or empty.
+std::string signatureMismatch(MonoMethod* method, const net::SignatureInfo& expected);
+
+// A Ref's root is a pinned GC handle: its target, for passing straight into
+// a thunk, stays at one address while the Ref lives.
+inline O raw(const Ref& ref) {
+    auto handle = static_cast<uint32_t>(detail::RefAccess::root(ref));
+    return handle ? mono_gchandle_get_target(handle) : nullptr;
+}
 
 // A Ref owning a new pinned root to obj (an empty Ref for null).
-inline Ref own(O obj) { return obj ? Ref::fromParts(mono_gchandle_new(obj, true), obj) : Ref(); }
+inline Ref own(O obj) { return obj ? detail::RefAccess::adopt(Root{mono_gchandle_new(obj, true)}) : Ref(); }
 
 // Raises a managed exception left by a thunk as ManagedError.
 inline void check(O exception) {

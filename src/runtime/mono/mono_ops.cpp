@@ -1,9 +1,16 @@
-// The runtime operations over Mono: each passes its arguments' targets to
-// the thunk of the managed operation of the same name and owns the result.
+// The runtime operations over Mono: each operation of the table calls the
+// unmanaged thunk of its method of Bexil.Runtime.Ops, bound at start-up
+// after a check of the method's real result and parameter types; and the
+// primitives that Mono's embedding API does natively.
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
 #include <mono/metadata/object.h>
+#include <mono/utils/mono-publib.h>
 
 #include <new>
+#include <string>
 
 #include "runtime/mono/mono_host.h"
 
@@ -11,32 +18,105 @@ namespace bexil::rt {
 
 using namespace mono;
 
+namespace mono {
 namespace {
 
-const Thunks& T() { return host().thunks; }
+// How a tag's value crosses into a thunk (Mono's unmanaged thunks take and
+// give managed references as MonoObject*, and the exception slot last).
+template <net::Kind K>
+struct Abi;
+template <>
+struct Abi<net::Kind::Object> {
+    using Type = O;
+    static O in(const Ref& r) { return raw(r); }
+    static Ref out(O o) { return own(o); }
+};
+template <>
+struct Abi<net::Kind::Int32> {
+    using Type = int32_t;
+    static int32_t in(int32_t v) { return v; }
+    static int32_t out(int32_t v) { return v; }
+};
+template <>
+struct Abi<net::Kind::Flag> {
+    using Type = int32_t;
+    static int32_t in(bool v) { return v ? 1 : 0; }
+    static bool out(int32_t v) { return v != 0; }
+};
+template <>
+struct Abi<net::Kind::Void> {
+    using Type = void;
+};
 
-// Calls a thunk returning an object; the last argument is the exception slot.
-template <typename Fn, typename... A>
-Ref callObj(Fn fn, A... args) {
-    O ex = nullptr;
-    O r = fn(args..., &ex);
-    return result(r, ex);
+template <net::OpId Id, class Sig>
+struct Call;
+template <net::OpId Id, class R, class... P>
+struct Call<Id, R(P...)> {
+    using Thunk = typename Abi<R::kind>::Type (*)(typename Abi<P::kind>::Type..., Ex);
+
+    static net::CppResult<R> run(net::CppParam<P>... args) {
+        auto thunk = reinterpret_cast<Thunk>(host().operations[static_cast<int>(Id)]);
+        O ex = nullptr;
+        if constexpr (R::kind == net::Kind::Void) {
+            thunk(Abi<P::kind>::in(args)..., &ex);
+            check(ex);
+        } else {
+            auto r = thunk(Abi<P::kind>::in(args)..., &ex);
+            check(ex);
+            return Abi<R::kind>::out(r);
+        }
+    }
+};
+
+// The full name of a signature's type as Mono writes it.
+std::string typeName(MonoType* type) {
+    char* name = mono_type_get_name(type);
+    std::string s = name ? name : "?";
+    mono_free(name);
+    return s;
 }
 
-template <typename Fn, typename... A>
-int32_t callInt(Fn fn, A... args) {
-    O ex = nullptr;
-    int32_t r = fn(args..., &ex);
-    check(ex);
-    return r;
+} // namespace
+
+std::string signatureMismatch(MonoMethod* method, const net::SignatureInfo& expected) {
+    MonoMethodSignature* sig = mono_method_signature(method);
+    if (!sig) return "no signature";
+    std::string result = typeName(mono_signature_get_return_type(sig));
+    if (result != expected.result) return "returns " + result + ", the table says " + expected.result;
+    if (mono_signature_get_param_count(sig) != expected.paramCount)
+        return "takes " + std::to_string(mono_signature_get_param_count(sig)) + " parameters, the table says " +
+               std::to_string(expected.paramCount);
+    void* iter = nullptr;
+    for (std::size_t i = 0; i < expected.paramCount; ++i) {
+        std::string param = typeName(mono_signature_get_params(sig, &iter));
+        if (param != expected.params[i])
+            return "parameter " + std::to_string(i) + " is " + param + ", the table says " + expected.params[i];
+    }
+    return {};
 }
 
-template <typename Fn, typename... A>
-void callVoid(Fn fn, A... args) {
-    O ex = nullptr;
-    fn(args..., &ex);
-    check(ex);
+void bindOperations(Host& h, MonoClass* ops) {
+    for (std::size_t i = 0; i < net::OPERATION_COUNT; ++i) {
+        const net::OperationInfo& op = net::OPERATIONS[i];
+        MonoMethod* m = mono_class_get_method_from_name(ops, op.managedName, static_cast<int>(op.signature.paramCount));
+        if (!m) startFailure(std::string("Ops.") + op.managedName + " missing");
+        std::string mismatch = signatureMismatch(m, op.signature);
+        if (!mismatch.empty()) startFailure(std::string("Ops.") + op.managedName + " " + mismatch);
+        h.operations[i] = mono_method_get_unmanaged_thunk(m);
+    }
 }
+
+} // namespace mono
+
+// The operations of the table.
+namespace net {
+#define BEXIL_DEFINE_OPERATION(cppName, ManagedName, Sig) \
+    const Operation<Sig> cppName{&mono::Call<OpId::ManagedName, Sig>::run};
+BEXIL_RUNTIME_OPERATIONS(BEXIL_DEFINE_OPERATION)
+#undef BEXIL_DEFINE_OPERATION
+} // namespace net
+
+namespace {
 
 std::u16string stringOf(O str) {
     if (!str) return {};
@@ -45,16 +125,14 @@ std::u16string stringOf(O str) {
     return std::u16string(chars, static_cast<std::size_t>(mono_string_length(s)));
 }
 
-std::u16string stringResult(O (*fn)(O, Ex), const Ref& arg) {
-    O ex = nullptr;
-    O r = fn(raw(arg), &ex);
-    check(ex);
-    return stringOf(r);
-}
-
 MonoArray* array(const Ref& a) { return reinterpret_cast<MonoArray*>(raw(a)); }
 
 } // namespace
+
+// References
+void Ref::freeRoot(Root root) noexcept { mono_gchandle_free(static_cast<uint32_t>(root)); }
+
+Ref Ref::copy() const { return own(raw(*this)); }
 
 // Text
 Ref newString(std::u16string_view text) {
@@ -64,15 +142,8 @@ Ref newString(std::u16string_view text) {
     return own(reinterpret_cast<O>(s));
 }
 std::u16string toUtf16(const Ref& str) { return stringOf(raw(str)); }
-int indexOf(const Ref& str, const Ref& what) { return callInt(T().IndexOf, raw(str), raw(what)); }
-Ref substring(const Ref& str, int start, int length) {
-    return callObj(T().Substring, raw(str), start, length);
-}
 
 // Arrays
-Ref newObjectArray(std::size_t length) { return callObj(T().NewObjectArray, static_cast<int32_t>(length)); }
-Ref newTypeArray(std::size_t length) { return callObj(T().NewTypeArray, static_cast<int32_t>(length)); }
-Ref argumentTypes(const Ref& args) { return callObj(T().ArgumentTypes, raw(args)); }
 std::size_t arrayLength(const Ref& a) { return mono_array_length(array(a)); }
 Ref arrayGet(const Ref& a, std::size_t index) { return own(mono_array_get(array(a), O, index)); }
 void arraySet(const Ref& a, std::size_t index, const Ref& value) {
@@ -80,78 +151,5 @@ void arraySet(const Ref& a, std::size_t index, const Ref& value) {
     O v = raw(value);
     mono_array_setref(arr, index, v);
 }
-
-// Errors
-std::u16string exceptionToString(const Ref& e) { return stringResult(T().ExceptionToString, e); }
-std::u16string exceptionMessage(const Ref& e) { return stringResult(T().ExceptionMessage, e); }
-Ref newInvalidOperation(std::u16string_view m) { return callObj(T().NewInvalidOperation, raw(newString(m))); }
-Ref newObjectDisposed(std::u16string_view m) { return callObj(T().NewObjectDisposed, raw(newString(m))); }
-Ref newArgumentError(std::u16string_view m) { return callObj(T().NewArgumentError, raw(newString(m))); }
-Ref newOutOfMemory(std::u16string_view m) { return callObj(T().NewOutOfMemory, raw(newString(m))); }
-Ref newIndexOutOfRange() { return callObj(T().NewIndexOutOfRange); }
-Ref nullRecordError() { return callObj(T().NullRecordError); }
-void raise(Ref exception) { throw ManagedError(std::move(exception)); }
-bool isAmbiguousMatch(const Ref& e) { return callInt(T().IsAmbiguousMatch, raw(e)) != 0; }
-
-// Objects
-Ref getType(const Ref& o) { return callObj(T().GetType, raw(o)); }
-Ref toString(const Ref& o) { return callObj(T().ToStringOf, raw(o)); }
-Ref typeFullName(const Ref& t) { return callObj(T().TypeFullName, raw(t)); }
-Ref memberName(const Ref& m) { return callObj(T().MemberName, raw(m)); }
-Ref asString(const Ref& o) { return callObj(T().AsString, raw(o)); }
-bool isString(const Ref& o) { return callInt(T().IsString, raw(o)) != 0; }
-
-// Loading and the domain
-Ref loadFile(const Ref& p) { return callObj(T().LoadFile, raw(p)); }
-Ref load(const Ref& n) { return callObj(T().Load, raw(n)); }
-Ref asAssembly(const Ref& o) { return callObj(T().AsAssembly, raw(o)); }
-Ref assemblyGetType(const Ref& a, const Ref& n) { return callObj(T().AssemblyGetType, raw(a), raw(n)); }
-Ref assemblyFullName(const Ref& a) { return callObj(T().AssemblyFullName, raw(a)); }
-Ref assemblyFilePaths(const Ref& a) { return callObj(T().AssemblyFilePaths, raw(a)); }
-Ref domainAssemblies() { return callObj(T().DomainAssemblies); }
-Ref resolveEventName(const Ref& args) { return callObj(T().ResolveEventName, raw(args)); }
-void addAssemblyResolveHandler() { callVoid(T().AddAssemblyResolveHandler); }
-
-// Activation
-Ref createInstanceByName(const Ref& a, const Ref& t) { return callObj(T().CreateInstanceByName, raw(a), raw(t)); }
-Ref createInstance(const Ref& t, const Ref& args) { return callObj(T().CreateInstance, raw(t), raw(args)); }
-
-// Types and members
-Ref typeGetType(const Ref& n) { return callObj(T().TypeGetType, raw(n)); }
-Ref getMethodByTypes(const Ref& t, const Ref& n, const Ref& types) {
-    return callObj(T().GetMethodByTypes, raw(t), raw(n), raw(types));
-}
-Ref getMethodByName(const Ref& t, const Ref& n) { return callObj(T().GetMethodByName, raw(t), raw(n)); }
-int parameterCount(const Ref& m) { return callInt(T().ParameterCount, raw(m)); }
-Ref returnType(const Ref& m) { return callObj(T().ReturnType, raw(m)); }
-Ref invoke(const Ref& m, const Ref& target, const Ref& args) {
-    return callObj(T().Invoke, raw(m), raw(target), raw(args));
-}
-Ref getProperty(const Ref& t, const Ref& n) { return callObj(T().GetProperty, raw(t), raw(n)); }
-Ref getPropertyTyped(const Ref& t, const Ref& n, const Ref& r) {
-    return callObj(T().GetPropertyTyped, raw(t), raw(n), raw(r));
-}
-int indexParameterCount(const Ref& p) { return callInt(T().IndexParameterCount, raw(p)); }
-Ref getValue(const Ref& p, const Ref& target) { return callObj(T().GetValue, raw(p), raw(target)); }
-void setValue(const Ref& p, const Ref& target, const Ref& v) {
-    callVoid(T().SetValue, raw(p), raw(target), raw(v));
-}
-
-// Conversion
-Ref changeType(const Ref& text, const Ref& type) { return callObj(T().ChangeType, raw(text), raw(type)); }
-Ref parseDate(const Ref& text) { return callObj(T().ParseDate, raw(text)); }
-Ref asDateTime(const Ref& o) { return callObj(T().AsDateTime, raw(o)); }
-Ref dateToString(const Ref& d, const Ref& f) { return callObj(T().DateToString, raw(d), raw(f)); }
-
-// Files and console
-bool fileExists(const Ref& p) { return callInt(T().FileExists, raw(p)) != 0; }
-Ref getDirectoryName(const Ref& p) { return callObj(T().GetDirectoryName, raw(p)); }
-void consoleWriteLine(const Ref& text) { callVoid(T().ConsoleWriteLine, raw(text)); }
-
-// Result holder
-Ref newHelper() { return callObj(T().NewHelper); }
-Ref asHelper(const Ref& o) { return callObj(T().AsHelper, raw(o)); }
-void helperSetType(const Ref& h, const Ref& t) { callVoid(T().HelperSetType, raw(h), raw(t)); }
-void helperSetValue(const Ref& h, const Ref& v) { callVoid(T().HelperSetValue, raw(h), raw(v)); }
 
 } // namespace bexil::rt

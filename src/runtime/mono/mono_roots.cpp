@@ -15,17 +15,20 @@ using namespace mono;
 
 namespace {
 
-MonoArray* arrayOf(RootArray array) { return reinterpret_cast<MonoArray*>(mono_gchandle_get_target(array)); }
+// A root array is the GC handle of its object[].
+uint32_t handleOf(RootArray array) { return static_cast<uint32_t>(array); }
+
+MonoArray* arrayOf(RootArray array) { return reinterpret_cast<MonoArray*>(mono_gchandle_get_target(handleOf(array))); }
 
 } // namespace
 
 RootArray newRootArray(std::size_t length) {
     MonoArray* a = mono_array_new(host().domain, mono_get_object_class(), length);
     if (!a) throw std::bad_alloc();
-    return mono_gchandle_new(reinterpret_cast<O>(a), false);
+    return RootArray{mono_gchandle_new(reinterpret_cast<O>(a), false)};
 }
 
-void freeRootArray(RootArray array) noexcept { mono_gchandle_free(array); }
+void freeRootArray(RootArray array) noexcept { mono_gchandle_free(handleOf(array)); }
 
 void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
     MonoArray* a = arrayOf(array);

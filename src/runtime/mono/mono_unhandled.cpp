@@ -52,7 +52,7 @@ BEXIL_STACK_COPIED void endHostForUnhandled(MonoObject* /*exception*/, void* /*d
     _exit(UNHANDLED_STATUS);
 }
 
-// Behind UnhandledReporter.EndHost, for a stack overflow, which no policy
+// Behind NativeHost.EndHost, for a stack overflow, which no policy
 // survives. Internal calls may run GC-safe: running first, whatever it was.
 BEXIL_STACK_COPIED void endHostIcall() {
     void* stackdata;
@@ -101,7 +101,7 @@ void prepareUnhandledPolicy(const StartOptions& options) {
 }
 
 void installUnhandledHook() {
-    mono_add_internal_call("Bexil.Runtime.UnhandledReporter::EndHost", reinterpret_cast<const void*>(&endHostIcall));
+    mono_add_internal_call("Bexil.Runtime.NativeHost::EndHost", reinterpret_cast<const void*>(&endHostIcall));
     mono_install_unhandled_exception_hook(&endHostForUnhandled, nullptr);
 }
 

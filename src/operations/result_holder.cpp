@@ -1,6 +1,6 @@
-#include "boundary/result_holder.h"
+#include "operations/result_holder.h"
 
-namespace bexil::boundary {
+namespace bexil::ops {
 
 void render(const rt::Ref& result, const rt::Ref& holder) {
     rt::Ref type = rt::getType(result); // a null result fails here
@@ -18,4 +18,4 @@ void render(const rt::Ref& result, const rt::Ref& holder) {
     rt::helperSetValue(holder, rt::toString(result));
 }
 
-} // namespace bexil::boundary
+} // namespace bexil::ops

@@ -3,10 +3,10 @@
 
 #include "runtime/runtime.h"
 
-namespace bexil::boundary {
+namespace bexil::ops {
 
 // Writes result's type name, then its text, into holder. A null result fails
 // with a null-reference error before anything is written.
 void render(const rt::Ref& result, const rt::Ref& holder);
 
-} // namespace bexil::boundary
+} // namespace bexil::ops
