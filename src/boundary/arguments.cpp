@@ -1,5 +1,6 @@
 #include "boundary/arguments.h"
 
+#include "boundary/handle_field.h"
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
@@ -62,6 +63,40 @@ rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const Ty
         rt::arraySet(out, i, decodeValue(env, types[i], values[i]));
     }
     return out;
+}
+
+CallArguments::CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types)
+    : slots_(values.size()), ready_(read(env, values, types)) {}
+
+bool CallArguments::read(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i >= types.size()) return false;
+        ops::ArgumentSlot& slot = slots_[i];
+        slot.type = static_cast<int32_t>(types[i].type);
+        slot.record = -1;
+        if (types[i].type == JavaType::Wrapper) {
+            jlong handle;
+            try {
+                handle = readHandleField(env, values[i]);
+            } catch (const JavaPending&) {
+                env->ExceptionClear(); // NoSuchFieldError: raised again in its place
+                return false;
+            }
+            HeldHandle held;
+            if (!held.tryHold(handle)) return false;
+            slot.record = held.record();
+            slot.text = nullptr;
+            slot.length = 0;
+            held_.push_back(std::move(held));
+            continue;
+        }
+        if (!isJavaString(env, values[i])) return false;
+        std::u16string_view text = texts_.read(env, static_cast<jstring>(values[i]));
+        static const char16_t none = 0;
+        slot.text = text.empty() ? &none : text.data();
+        slot.length = static_cast<int32_t>(text.size());
+    }
+    return true;
 }
 
 } // namespace bexil::boundary

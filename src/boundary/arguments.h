@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "boundary/handles.h"
 #include "boundary/java_type_names.h"
+#include "boundary/text.h"
 #include "common/inline_vector.h"
+#include "operations/call_request.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
@@ -46,5 +49,30 @@ rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value);
 // object[] of the values typed by types; a types list shorter than the
 // values fails with an index error where the first missing entry is needed.
 rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+
+// The typed arguments of a call as one managed operation reads them: texts
+// copied, wrappers' handles held. Made only when no argument would fail on
+// the native side of decoding (a value that is not a Java string, a wrapper
+// without "plongObj" or with a handle that is not live, a types list too
+// short): ready() is false then, and the caller decodes the arguments one by
+// one (extractParameterArray), which raises that failure in its place, after
+// the failures of the arguments before it.
+class CallArguments {
+public:
+    CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+
+    bool ready() const noexcept { return ready_; }
+    ops::ArgumentSlots slots() const noexcept { return {slots_.data(), slots_.size()}; }
+
+private:
+    bool read(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+
+    TextStore texts_;
+    InlineBlock<ops::ArgumentSlot, 8> slots_;
+    InlineVector<HeldHandle, 4> held_;
+    bool ready_;
+};
 
 } // namespace bexil::boundary

@@ -12,6 +12,8 @@
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
 #include "loading/assembly_loading.h"
+#include "boundary/handle_field.h"
+#include "operations/call_request.h"
 #include "operations/creation.h"
 #include "operations/invocation.h"
 #include "operations/properties.h"
@@ -23,24 +25,32 @@ namespace {
 
 // Composed messages: a fixed prefix, an optional name and infix, the full
 // text. The name is read only when a failure is composed.
+// The name is a managed string or text of the entry point's own.
 struct Compose {
     std::u16string_view prefix;
     const rt::Ref* name = nullptr;
     std::u16string_view infix;
     bool withFullText = true;
+    std::u16string_view nameText = {};
 
     std::u16string operator()(const std::u16string& fullText) const {
-        std::u16string nameText = name ? rt::toUtf16(*name) : std::u16string();
-        return withFullText ? concat({prefix, nameText, infix, fullText}) : concat({prefix, nameText, infix});
+        std::u16string n = name ? rt::toUtf16(*name) : std::u16string(nameText);
+        return withFullText ? concat({prefix, n, infix, fullText}) : concat({prefix, n, infix});
     }
 };
 
 Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
 
 Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: ", &methodName, u" error: "}; }
+Compose callFailure(std::u16string_view methodName) {
+    return Compose{u"Failure during call: ", nullptr, u" error: ", true, methodName};
+}
 
 Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
     return Compose{prefix, &propertyName, u" ERROR: "};
+}
+Compose propertyFailure(std::u16string_view prefix, std::u16string_view propertyName) {
+    return Compose{prefix, nullptr, u" ERROR: ", true, propertyName};
 }
 
 jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
@@ -84,6 +94,13 @@ struct TypedArrays {
 rt::Ref extractHolder(JNIEnv* env, jobject nHelper) {
     rt::Ref holder = extractObject(env, nHelper);
     rt::asHelper(holder);
+    return holder;
+}
+
+// The same for a held handle: a record of anything else fails the runtime's cast.
+HeldHandle holdHolder(JNIEnv* env, jobject nHelper) {
+    HeldHandle holder(readHandleField(env, nHelper));
+    if (!ops::isHelperRecord(holder.record())) rt::asHelper(holder.ref());
     return holder;
 }
 
@@ -163,10 +180,14 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
         requireNonNull(env, jAssembly, "jAssembly");
         TypedArrays args(env, params, "params", types, "types");
         return guarded(plain(u"Failure Loading library: "), [&] {
-            rt::Ref assembly = extractObject(env, jAssembly);
-            rt::Ref cls = extractString(env, className);
+            HeldHandle assembly(readHandleField(env, jAssembly));
+            JavaChars cls(env, className);
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready())
+                return wrapInto([&](int32_t result) { ops::createInto(assembly.record(), cls.view(), call.slots(), result); });
             TypedArguments decode{env, &args.values, &args.typeNames};
-            return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(args.values.size(), decode)));
+            return wrap(ops::createInstanceLib(assembly.ref(), rt::newString(cls.view()),
+                                               ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -186,11 +207,15 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, methodName, "methodName");
         TypedArrays args(env, jParams, "jParams", names, "names");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref target = extractObject(env, self);
-        return guarded(callFailure(name), [&] {
+        JavaChars name(env, methodName);
+        HeldHandle target(readHandleField(env, self));
+        return guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready())
+                return wrapInto([&](int32_t result) { ops::invokeInto(target.record(), name.view(), call.slots(), result, -1); });
             TypedArguments decode{env, &args.values, &args.typeNames};
-            return wrap(ops::invokeNative(target, name, ops::argumentsFrom(args.values.size(), decode)));
+            return wrap(ops::invokeNative(target.ref(), rt::newString(name.view()),
+                                          ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -202,12 +227,18 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* en
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
         TypedArrays args(env, jParams, "jParams", names, "names");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref target = extractObject(env, self);
-        rt::Ref holder = extractHolder(env, nHelper);
-        guarded(callFailure(name), [&] {
+        JavaChars name(env, methodName);
+        HeldHandle target(readHandleField(env, self));
+        HeldHandle holder = holdHolder(env, nHelper);
+        guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready()) {
+                ops::invokeInto(target.record(), name.view(), call.slots(), -1, holder.record());
+                return;
+            }
             TypedArguments decode{env, &args.values, &args.typeNames};
-            ops::invokeGenericNative(target, name, ops::argumentsFrom(args.values.size(), decode), holder);
+            ops::invokeGenericNative(target.ref(), rt::newString(name.view()),
+                                     ops::argumentsFrom(args.values.size(), decode), holder.ref());
         });
     });
 }
@@ -260,11 +291,12 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_accessNativeProperty(JNIEnv* 
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, propertyName, "propertyName");
         requireNonNull(env, targetType, "targetType");
-        rt::Ref name = extractString(env, propertyName);
-        rt::Ref type = extractString(env, targetType);
-        rt::Ref target = extractObject(env, self);
-        return guarded(propertyFailure(u"Failure retrieving property: ", name),
-                       [&] { return wrap(ops::accessNativeProperty(target, name, type)); });
+        JavaChars name(env, propertyName);
+        JavaChars type(env, targetType);
+        HeldHandle target(readHandleField(env, self));
+        return guarded(propertyFailure(u"Failure retrieving property: ", name.view()), [&] {
+            return wrapInto([&](int32_t result) { ops::propertyInto(target.record(), name.view(), type.view(), result, -1); });
+        });
     });
 }
 
@@ -273,11 +305,11 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JN
     entryPoint<void>(env, [&] {
         requireNonNull(env, propertyName, "propertyName");
         requireNonNull(env, nHelper, "nHelper");
-        rt::Ref name = extractString(env, propertyName);
-        rt::Ref target = extractObject(env, self);
-        rt::Ref holder = extractHolder(env, nHelper);
-        Compose compose{u"Failure retrieving property: ", &name, {}, false};
-        guarded(compose, [&] { ops::accessGenericNativeProperty(target, name, holder); });
+        JavaChars name(env, propertyName);
+        HeldHandle target(readHandleField(env, self));
+        HeldHandle holder = holdHolder(env, nHelper);
+        Compose compose{u"Failure retrieving property: ", nullptr, {}, false, name.view()};
+        guarded(compose, [&] { ops::propertyInto(target.record(), name.view(), {}, -1, holder.record()); });
     });
 }
 

@@ -20,6 +20,20 @@ void JavaChars::read(JNIEnv* env, jstring str) {
     size_ = n;
 }
 
+std::u16string_view TextStore::read(JNIEnv* env, jstring str) {
+    const auto n = static_cast<std::size_t>(env->GetStringLength(str));
+    char16_t* out;
+    if (n <= INLINE - used_) {
+        out = inline_ + used_;
+        used_ += n;
+    } else {
+        heap_.push_back(std::unique_ptr<char16_t[]>(new char16_t[n]));
+        out = heap_[heap_.size() - 1].get();
+    }
+    env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
+    return {out, n};
+}
+
 rt::Ref extractString(JNIEnv* env, jstring str) { return rt::newString(JavaChars(env, str).view()); }
 
 jstring toJavaString(JNIEnv* env, std::u16string_view text) {

@@ -4,8 +4,11 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "common/inline_vector.h"
 
 #include "runtime/runtime.h"
 
@@ -34,6 +37,26 @@ private:
     std::u16string heap_;
     const char16_t* data_ = inline_;
     std::size_t size_ = 0;
+};
+
+// The texts of several Java strings, kept together for one call: in an
+// inline buffer while they fit, each further one on the heap. Views stay
+// valid while the store lives.
+class TextStore {
+public:
+    static constexpr std::size_t INLINE = 256;
+
+    TextStore() noexcept = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
+    // The text of str (never null), copied into the store.
+    std::u16string_view read(JNIEnv* env, jstring str);
+
+private:
+    char16_t inline_[INLINE];
+    std::size_t used_ = 0;
+    InlineVector<std::unique_ptr<char16_t[]>, 2> heap_;
 };
 
 // The text of a Java string.

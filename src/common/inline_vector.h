@@ -37,4 +37,26 @@ private:
     std::size_t size_ = 0;
 };
 
+// N elements inline, or all of them on the heap: one contiguous block of a
+// size fixed when it is made, for native memory that managed code reads.
+template <typename T, std::size_t N>
+class InlineBlock {
+public:
+    explicit InlineBlock(std::size_t n) : size_(n) {
+        if (n > N) heap_.resize(n);
+    }
+    InlineBlock(const InlineBlock&) = delete;
+    InlineBlock& operator=(const InlineBlock&) = delete;
+
+    T* data() noexcept { return size_ > N ? heap_.data() : inline_.data(); }
+    const T* data() const noexcept { return size_ > N ? heap_.data() : inline_.data(); }
+    std::size_t size() const noexcept { return size_; }
+    T& operator[](std::size_t i) noexcept { return data()[i]; }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    std::size_t size_;
+};
+
 } // namespace bexil
