@@ -10,31 +10,31 @@ namespace bexil::boundary {
 
 namespace {
 
-// Local references beyond the sixteen that JNI guarantees must be asked for.
-void ensureLocalCapacity(JNIEnv* env, std::size_t held) {
-    if (held > 8 && env->EnsureLocalCapacity(static_cast<jint>(held + 8)) != 0) throw JavaPending();
+// The local references a call makes are freed when it returns, not one by
+// one (each DeleteLocalRef is a JNI call of its own). JNI guarantees sixteen;
+// a call that reads more array elements (each wrapper also has its class
+// read) asks for room first.
+void ensureLocalCapacity(JNIEnv* env, std::size_t elements, std::size_t perElement) {
+    if (elements > 4 && env->EnsureLocalCapacity(static_cast<jint>(elements * perElement + 8)) != 0)
+        throw JavaPending();
 }
 
 } // namespace
 
-ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) : env_(env) {
+ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) {
     const auto n = static_cast<std::size_t>(env->GetArrayLength(array));
-    ensureLocalCapacity(env, n);
+    ensureLocalCapacity(env, n, 2); // the element, and a wrapper's class
     elements_.reserve(n);
     for (std::size_t i = 0; i < n; ++i) elements_.push_back(readElement(env, array, static_cast<jsize>(i), parameter));
 }
 
-ArrayElements::~ArrayElements() {
-    for (std::size_t i = 0; i < elements_.size(); ++i) env_->DeleteLocalRef(elements_[i]);
-}
-
 void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out) {
     const jsize n = env->GetArrayLength(jarr);
+    ensureLocalCapacity(env, static_cast<std::size_t>(n), 1);
     out.reserve(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
         auto s = static_cast<jstring>(readElement(env, jarr, i, parameter));
         out.push_back(readTypeName(env, s, static_cast<std::size_t>(i)));
-        env->DeleteLocalRef(s);
     }
 }
 

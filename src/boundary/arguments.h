@@ -17,13 +17,12 @@
 namespace bexil::boundary {
 
 // The elements of a Java array, each read once, in index order, as local
-// references held until the end of the scope. Another Java thread may set
+// references that live until the entry point returns. Another Java thread may set
 // an element to null at any moment: a null element raises
 // NullPointerException naming the parameter and the index, like "jParams[2]".
 class ArrayElements {
 public:
     ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter);
-    ~ArrayElements();
     ArrayElements(const ArrayElements&) = delete;
     ArrayElements& operator=(const ArrayElements&) = delete;
 
@@ -31,7 +30,6 @@ public:
     jobject operator[](std::size_t i) const noexcept { return elements_[i]; }
 
 private:
-    JNIEnv* env_;
     InlineVector<jobject, 8> elements_;
 };
 

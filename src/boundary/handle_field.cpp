@@ -60,13 +60,10 @@ jlong readHandleField(JNIEnv* env, jobject wrapper) {
             rt::HostScope java; // may initialise the class: Java code
             field = env->GetFieldID(cls, "plongObj", "J");
         }
-        if (field == nullptr) {
-            env->DeleteLocalRef(cls);
-            throw JavaPending(); // NoSuchFieldError pending
-        }
+        if (field == nullptr) throw JavaPending(); // NoSuchFieldError pending
         remember(env, cls, field);
     }
-    env->DeleteLocalRef(cls);
+    // cls, a local reference, goes when the entry point returns.
     return env->GetLongField(wrapper, field);
 }
 

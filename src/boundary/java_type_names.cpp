@@ -78,11 +78,11 @@ TypeName readTypeName(JNIEnv* env, jstring name, std::size_t position) {
     const Literals& l = literals(env);
     std::atomic<uint8_t>& hint = HINTS[position < HINTED ? position : HINTED - 1];
     uint8_t guess = hint.load(std::memory_order_relaxed);
-    if (env->IsSameObject(name, l.names[guess])) return TypeName{static_cast<JavaType>(guess), {}};
+    if (env->IsSameObject(name, l.names[guess])) return TypeName{static_cast<JavaType>(guess), nullptr};
     JavaChars chars(env, name);
-    TypeName t{ops::javaTypeOf(chars.view()), {}};
+    TypeName t{ops::javaTypeOf(chars.view()), nullptr};
     if (t.type == JavaType::Other) {
-        t.text = chars.text();
+        t.text = std::make_unique<std::u16string>(chars.view());
     } else if (env->IsSameObject(name, l.names[static_cast<std::size_t>(t.type)])) {
         hint.store(static_cast<uint8_t>(t.type), std::memory_order_relaxed);
     }

@@ -3,6 +3,7 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,12 @@ using ops::JavaType;
 // A Java type name as read; text is kept only for a name outside the table.
 struct TypeName {
     JavaType type = JavaType::Other;
-    std::u16string text;
+    std::unique_ptr<std::u16string> text;
 
     std::u16string_view javaName() const {
         if (ops::isRow(type)) return ops::TYPE_ROWS[static_cast<std::size_t>(type)].javaName;
-        return type == JavaType::Wrapper ? ops::WRAPPER_TYPE_NAME : std::u16string_view(text);
+        if (type == JavaType::Wrapper) return ops::WRAPPER_TYPE_NAME;
+        return text ? std::u16string_view(*text) : std::u16string_view();
     }
 };
 

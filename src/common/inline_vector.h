@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    std::array<T, N> inline_{};
+    std::array<T, N> inline_; // elements past size_ are default-constructed, or left as they are for plain types
     std::vector<T> heap_;
     std::size_t size_ = 0;
 };
@@ -54,7 +54,7 @@ public:
     T& operator[](std::size_t i) noexcept { return data()[i]; }
 
 private:
-    std::array<T, N> inline_{};
+    std::array<T, N> inline_; // the caller fills every element it uses
     std::vector<T> heap_;
     std::size_t size_;
 };

@@ -36,11 +36,12 @@ namespace Bexil.Runtime
         internal static object[] Decode(ArgumentSlot* args, int count)
         {
             var values = new object[count];
-            for (int i = 0; i < count; i++) values[i] = Decode(ref args[i]);
+            NumberFormatInfo format = null; // the culture's, read once per call when a number needs it
+            for (int i = 0; i < count; i++) values[i] = Decode(ref args[i], ref format);
             return values;
         }
 
-        static object Decode(ref ArgumentSlot a)
+        static object Decode(ref ArgumentSlot a, ref NumberFormatInfo format)
         {
             if (a.Type == Wrapper) return RootPages.Target(a.Record);
             if (IsNullMarker(a.Text, a.Length)) return null;
@@ -48,7 +49,7 @@ namespace Bexil.Runtime
             if (a.Type == Integer || a.Type == Long)
             {
                 long whole;
-                if (TryWholeNumber(a.Text, a.Length, a.Type == Integer ? 9 : 18, out whole))
+                if (TryWholeNumber(a.Text, a.Length, a.Type == Integer ? 9 : 18, ref format, out whole))
                     return a.Type == Integer ? (object)(int)whole : (object)whole;
             }
             string text = new string(a.Text, 0, a.Length);
@@ -65,7 +66,7 @@ namespace Bexil.Runtime
         // the current culture, where that is certain: an optional '-', then 1
         // to maxDigits ASCII digits (no overflow), and a culture whose signs
         // are "-" and "+". Anything else is left to the runtime's own parse.
-        static bool TryWholeNumber(char* s, int length, int maxDigits, out long value)
+        static bool TryWholeNumber(char* s, int length, int maxDigits, ref NumberFormatInfo format, out long value)
         {
             value = 0;
             int i = 0;
@@ -79,7 +80,7 @@ namespace Bexil.Runtime
                 if ((uint)d > 9) return false;
                 value = value * 10 + d;
             }
-            NumberFormatInfo format = NumberFormatInfo.CurrentInfo; // read on every call
+            if (format == null) format = NumberFormatInfo.CurrentInfo;
             if (format.NegativeSign != "-" || format.PositiveSign != "+") return false;
             if (negative) value = -value;
             return true;

@@ -1,6 +1,5 @@
 using System;
 using System.Reflection;
-using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
@@ -103,13 +102,17 @@ namespace Bexil.Runtime
         internal static int HashOf(object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                    object[] args)
         {
-            int h = RuntimeHelpers.GetHashCode(owner);
+            var type = owner as Type;
+            int h = type != null ? TypeHash(type) : 0;
             for (int i = 0; i < nameLength; i++) h = h * 31 + name[i];
             for (int i = 0; i < qualifierLength; i++) h = h * 37 + qualifier[i];
             if (args != null)
-                for (int i = 0; i < args.Length; i++) h = h * 41 + RuntimeHelpers.GetHashCode(args[i].GetType());
+                for (int i = 0; i < args.Length; i++) h = h * 41 + TypeHash(args[i].GetType());
             return h;
         }
+
+        // A type's runtime handle is a field of it (an identity hash is an internal call on Mono).
+        static int TypeHash(Type t) { return t.TypeHandle.Value.GetHashCode(); }
 
         internal static Site Find(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                   object[] args)
