@@ -8,6 +8,9 @@ PACKAGES=(
   g++ cmake pkg-config make
   openjdk-17-jdk-headless
   mono-runtime libmonosgen-2.0-1 libmono-corlib4.5-cil libmono-2.0-dev mono-mcs
+  # The netstandard facade, which only mono-devel ships, and through it the framework
+  # assemblies that real libraries reference (System.Runtime.Serialization, System.Xml.Linq, ...)
+  mono-devel
   junit5
   googletest libgtest-dev
   # Maven and the plugins pom.xml pins, for offline builds from Debian's repository

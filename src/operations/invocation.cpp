@@ -15,16 +15,17 @@ struct Call {
 
 // The shared calling sequence, from the argument decoding to the call.
 Call call(const rt::Ref& type, const rt::Ref& target, const rt::Ref& methodName, const ArgumentSource& args) {
-    rt::Ref arguments = args.decode();
-    rt::Ref method = getMethodInfo(type, methodName, arguments);
-    int parameters = rt::parameterCount(method); // a null method fails here
-    if (static_cast<std::size_t>(parameters) != args.length) {
-        std::u16string message = u"arguments list for call: " + rt::toUtf16(methodName) +
-                                 u" doesn't provide correct number of parameters";
-        rt::raise(rt::newInvalidOperation(rt::newString(message)));
+    MethodLookup found = getMethodInfo(type, methodName, args.decode());
+    if (!found.defaultsFilled) {
+        int parameters = rt::parameterCount(found.method); // a null method fails here
+        if (static_cast<std::size_t>(parameters) != args.length) {
+            std::u16string message = u"arguments list for call: " + rt::toUtf16(methodName) +
+                                     u" doesn't provide correct number of parameters";
+            rt::raise(rt::newInvalidOperation(rt::newString(message)));
+        }
     }
-    rt::Ref result = rt::invoke(method, target, arguments);
-    return Call{std::move(method), std::move(result)};
+    rt::Ref result = rt::invoke(found.method, target, found.arguments);
+    return Call{std::move(found.method), std::move(result)};
 }
 
 void renderUnlessVoid(const Call& c, const rt::Ref& holder) {
@@ -38,12 +39,17 @@ rt::Ref getMethodInfoNoParms(const rt::Ref& type, const rt::Ref& methodName) {
     return rt::getMethodByName(type, methodName);
 }
 
-rt::Ref getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, const rt::Ref& arguments) {
+MethodLookup getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, rt::Ref arguments) {
     // A null argument has no run-time type: this fails with a null-reference error.
     rt::Ref types = rt::argumentTypes(arguments);
     rt::Ref method = rt::getMethodByTypes(type, methodName, types);
-    if (method.isNull()) method = getMethodInfoNoParms(type, methodName);
-    return method;
+    if (!method.isNull()) return MethodLookup{std::move(method), std::move(arguments)};
+    rt::Ref withDefaults = rt::getMethodWithDefaults(type, methodName, types);
+    if (!withDefaults.isNull()) {
+        rt::Ref filled = rt::withDefaults(withDefaults, arguments);
+        return MethodLookup{std::move(withDefaults), std::move(filled), true};
+    }
+    return MethodLookup{getMethodInfoNoParms(type, methodName), std::move(arguments)};
 }
 
 rt::Ref invokeNative(const rt::Ref& target, const rt::Ref& methodName, const ArgumentSource& args) {

@@ -6,9 +6,17 @@
 
 namespace bexil::ops {
 
-// The public method chosen by the arguments' run-time types, else the only
-// public method of that name; null when there is none.
-rt::Ref getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, const rt::Ref& arguments);
+// The method a call reaches and the arguments it is called with: the public
+// method the arguments' run-time types choose; else, when exactly one takes
+// them followed by optional parameters only, that one, with those parameters'
+// default values appended (defaultsFilled); else the only public method of
+// that name. The method is null when there is none.
+struct MethodLookup {
+    rt::Ref method;
+    rt::Ref arguments;
+    bool defaultsFilled = false;
+};
+MethodLookup getMethodInfo(const rt::Ref& type, const rt::Ref& methodName, rt::Ref arguments);
 rt::Ref getMethodInfoNoParms(const rt::Ref& type, const rt::Ref& methodName);
 
 // Instance call on target, by the target's run-time type; returns the result.

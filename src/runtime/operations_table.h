@@ -52,6 +52,8 @@
     /* Types and members */                                                       \
     X(typeGetType, TypeGetType, Type(String))                                     \
     X(getMethodByTypes, GetMethodByTypes, MethodInfo(Type, String, TypeArray))    \
+    X(getMethodWithDefaults, GetMethodWithDefaults, MethodInfo(Type, String, TypeArray)) \
+    X(withDefaults, WithDefaults, ObjectArray(MethodBase, ObjectArray))           \
     X(getMethodByName, GetMethodByName, MethodInfo(Type, String))                 \
     X(parameterCount, ParameterCount, Int32(MethodBase))                          \
     X(returnType, ReturnType, Type(MethodInfo))                                   \

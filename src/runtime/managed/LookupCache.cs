@@ -50,8 +50,12 @@ namespace Bexil.Runtime
 
         internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByTypes =
             new ConcurrentDictionary<Key, MethodInfo>();
+        internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsWithDefaults =
+            new ConcurrentDictionary<Key, MethodInfo>();
         internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByName =
             new ConcurrentDictionary<Key, MethodInfo>();
+        internal static readonly ConcurrentDictionary<MethodBase, object[]> LeftOutValues =
+            new ConcurrentDictionary<MethodBase, object[]>();
         internal static readonly ConcurrentDictionary<MethodBase, int> ParameterCounts =
             new ConcurrentDictionary<MethodBase, int>();
         internal static readonly ConcurrentDictionary<Key, PropertyInfo> PropertiesByName =

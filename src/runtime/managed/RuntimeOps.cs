@@ -150,8 +150,20 @@ namespace Bexil.Runtime
             if (t == null || name == null || !LookupCache.AllPresent(types)) return t.GetMethod(name, types);
             if (HasNul(name)) return null;
             return LookupCache.Find(LookupCache.MethodsByTypes, new LookupCache.Key(t, name, types),
-                k => k.Type.GetMethod(k.Name, k.Types));
+                k => MethodSelection.ByTypes(k.Type, k.Name, k.Types));
         }
+
+        // For arguments that no method takes as they are: the one method that takes
+        // them followed by optional parameters only, else null.
+        public static MethodInfo GetMethodWithDefaults(Type t, string name, Type[] types)
+        {
+            if (HasNul(name)) return null;
+            return LookupCache.Find(LookupCache.MethodsWithDefaults, new LookupCache.Key(t, name, types),
+                k => MethodSelection.WithDefaults(k.Type, k.Name, k.Types));
+        }
+
+        // The arguments followed by the default values of m's remaining parameters.
+        public static object[] WithDefaults(MethodBase m, object[] args) { return MethodSelection.FillDefaults(m, args); }
 
         public static MethodInfo GetMethodByName(Type t, string name)
         {
