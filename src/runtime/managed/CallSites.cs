@@ -84,6 +84,8 @@ namespace Bexil.Runtime
 
             // For a type to create: the constructor a compiled invoker runs.
             internal ConstructorInfo Constructor;
+            // A method found with optional parameters after the arguments: its defaults fill them.
+            internal bool DefaultsFilled;
         }
 
         static readonly Site[] Table = new Site[Size];

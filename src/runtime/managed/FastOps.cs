@@ -38,7 +38,8 @@ namespace Bexil.Runtime
             Type type = t.GetType();
             object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
             CallSites.Site site = FindMethod(type, name, nameLength, values);
-            if (site.ParameterCount != argCount)
+            if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
+            else if (site.ParameterCount != argCount)
             {
                 throw new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
                                                     " doesn't provide correct number of parameters");
@@ -88,8 +89,10 @@ namespace Bexil.Runtime
             else Render(v, RootPages.Get(holder));
         }
 
-        // The method getMethodInfo finds: by the arguments' run-time types,
-        // else by name alone; none fails as the parameter count of a null method.
+        // The method getMethodInfo finds: by the arguments' run-time types;
+        // else the one that takes them followed by optional parameters (its
+        // defaults then fill the arguments, and the arity check is not made);
+        // else by name alone. None fails as the parameter count of a null method.
         static CallSites.Site FindMethod(Type type, char* name, int nameLength, object[] args)
         {
             int hash = CallSites.HashOf(type, name, nameLength, null, 0, args);
@@ -98,12 +101,19 @@ namespace Bexil.Runtime
             string n = new string(name, 0, nameLength);
             Type[] types = CallSites.TypesOf(args);
             MethodInfo m = GetMethodByTypes(type, n, types);
+            bool defaultsFilled = false;
+            if (m == null)
+            {
+                m = GetMethodWithDefaults(type, n, types);
+                defaultsFilled = m != null;
+            }
             if (m == null) m = GetMethodByName(type, n);
             int parameters = ParameterCount(m); // a null method fails here
-            bool compilable = CompiledInvokers.Fits(m, types);
+            bool compilable = !defaultsFilled && CompiledInvokers.Fits(m, types);
             bool returnsVoid = MemberName(ReturnType(m)) == "Void";
-            return CallSites.Remember(new CallSites.Site(type, n, null, types, hash, m, parameters, returnsVoid,
-                                                         compilable));
+            var made = new CallSites.Site(type, n, null, types, hash, m, parameters, returnsVoid, compilable);
+            made.DefaultsFilled = defaultsFilled;
+            return CallSites.Remember(made);
         }
 
         // Assembly.GetType of a class name; found classes are remembered.
