@@ -4,7 +4,9 @@ package org.orvane.net.bench;
  * One operation in a loop for a given time, for a sampling profiler to look
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
- * accessNativeProperty) and the seconds to run after a second of warm-up.
+ * accessNativeProperty), the seconds to run after a second of warm-up, and
+ * optionally the number of threads that run it at once (default 1; with
+ * more, the loops run on threads named "bexil-loop").
  */
 public final class ProfileLoop {
     private ProfileLoop() {}
@@ -26,16 +28,46 @@ public final class ProfileLoop {
             case "accessNativeProperty" -> () -> bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
             default -> throw new IllegalArgumentException("unknown operation " + args[1]);
         };
+        int threads = args.length > 3 ? Integer.parseInt(args[3]) : 1;
+        org.orvane.net.Object corlib = new org.orvane.net.Object(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
+        Runnable collections = () -> {
+            org.orvane.net.Object.invokeStaticGenericNative(corlib, "System.GC", "CollectionCount", new Object[] {"0"},
+                    new String[] {"java.lang.Integer"}, holder);
+            System.out.println("NURSERY_COLLECTIONS " + holder.invokeForString("getValue"));
+        };
+        collections.run();
+        Runtime.getRuntime().addShutdownHook(new Thread(collections));
+        long seconds = (long) (Double.parseDouble(args[2]) * 1e9);
+        if (threads == 1) {
+            System.out.println("CALLS " + loop(op, seconds));
+            return;
+        }
+        java.util.concurrent.atomic.AtomicLong calls = new java.util.concurrent.atomic.AtomicLong();
+        Thread[] workers = new Thread[threads];
+        for (int t = 0; t < threads; t++) {
+            workers[t] = new Thread(() -> calls.addAndGet(loop(op, seconds)), "bexil-loop");
+            workers[t].start();
+        }
+        for (Thread w : workers) {
+            try {
+                w.join();
+            } catch (InterruptedException e) {
+                throw new IllegalStateException(e);
+            }
+        }
+        System.out.println("CALLS " + calls.get());
+    }
+
+    /** A second of warm-up, then the operation for the given time; answers the calls made after the warm-up. */
+    static long loop(Runnable op, long nanos) {
         long warm = System.nanoTime() + 1_000_000_000L;
         while (System.nanoTime() < warm) op.run();
-        System.out.println("START");
-        System.out.flush();
-        long end = System.nanoTime() + (long) (Double.parseDouble(args[2]) * 1e9);
+        long end = System.nanoTime() + nanos;
         long calls = 0;
         while (System.nanoTime() < end) {
             for (int i = 0; i < 1000; i++) op.run();
             calls += 1000;
         }
-        System.out.println("CALLS " + calls);
+        return calls;
     }
 }
