@@ -86,6 +86,22 @@ namespace Bexil.Runtime
             internal ConstructorInfo Constructor;
             // A method found with optional parameters after the arguments: its defaults fill them.
             internal bool DefaultsFilled;
+            // The names of the run-time type of the last result rendered.
+            internal volatile ResultNames LastResult;
+        }
+
+        internal sealed class ResultNames
+        {
+            internal readonly Type Type;
+            internal readonly string FullName;
+            internal readonly string Name;
+
+            internal ResultNames(Type type, string fullName, string name)
+            {
+                Type = type;
+                FullName = fullName;
+                Name = name;
+            }
         }
 
         static readonly Site[] Table = new Site[Size];

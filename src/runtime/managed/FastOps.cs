@@ -46,7 +46,7 @@ namespace Bexil.Runtime
             }
             object r = site.Invoke(t, values);
             if (result >= 0) RootPages.Set(result, r);
-            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder));
+            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
         }
 
         // createInstanceLib: the assembly check, the class, the arguments, the constructor.
@@ -86,7 +86,7 @@ namespace Bexil.Runtime
             }
             object v = site.Invoke(t, null);
             if (result >= 0) RootPages.Set(result, v);
-            else Render(v, RootPages.Get(holder));
+            else Render(v, RootPages.Get(holder), site);
         }
 
         // The method getMethodInfo finds: by the arguments' run-time types;
@@ -150,11 +150,16 @@ namespace Bexil.Runtime
 
         // Rendering into a result holder: the type's full name, then the text
         // (a date in the fixed layout). A null result fails before any write.
-        static void Render(object result, object holder)
+        // The names of the type a site's result had last are kept with the
+        // site (Mono builds a type's names anew on every request).
+        static void Render(object result, object holder, CallSites.Site site)
         {
             Type type = result.GetType();
-            string fullName = TypeFullName(type);
-            if (MemberName(type) == "DateTime")
+            CallSites.ResultNames names = site.LastResult;
+            if (names == null || !ReferenceEquals(names.Type, type))
+                site.LastResult = names = new CallSites.ResultNames(type, TypeFullName(type), MemberName(type));
+            string fullName = names.FullName;
+            if (names.Name == "DateTime")
             {
                 object date = AsDateTime(result);
                 HelperSetType(holder, fullName);

@@ -45,9 +45,19 @@ public final class Fork {
         Object[] values = {"2", "40"};
         String[] types = {"java.lang.Integer", "java.lang.Integer"};
 
-        report("empty JNI call", measure(n -> {
+        Op empty = n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
-        }));
+        };
+        report("empty JNI call", measure(empty));
+        report("empty JNI call, 8 threads", measureParallel(8, empty));
+        // deleteHelper(0) does nothing but the frame of every entry point: the
+        // two thread-state changes of a call, and the check that the runtime runs.
+        Op frame = n -> {
+            for (int i = 0; i < n; i++) bridge.deleteHelper(0);
+        };
+        report(FRAME, measure(frame));
+        report(FRAME + ", 8 threads", measureParallel(8, frame));
+        report(FRAME + ", 2000 Java frames deep", measure(n -> deep(2000, frame, n)));
         Op nativeString = n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(bridge.nativeString("bench"));
         };
@@ -97,6 +107,14 @@ public final class Fork {
     }
 
     static final String INVOKE_NATIVE = "invokeNative Add(int, int) + deleteHelper";
+    static final String FRAME = "deleteHelper(0): the frame alone";
+
+    /** Runs op under depth more Java frames. */
+    static void deep(int depth, Op op, int n) {
+        if (depth == 0) op.run(n);
+        else deep(depth - 1, op, n);
+        sink += depth;
+    }
     static final String LOOPBACK = "Add(int, int) over loopback TCP to a separate .NET process";
 
     static void report(String operation, double ns) {

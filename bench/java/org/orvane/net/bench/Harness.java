@@ -25,7 +25,8 @@ import java.util.Map;
  */
 public final class Harness {
     static final String EMPTY = "empty JNI call";
-    static final String THROUGHPUT = Fork.INVOKE_NATIVE + ": throughput on 8 threads / on 1 thread";
+    static final String EIGHT = ", 8 threads";
+    static final String THROUGHPUT = ": throughput on 8 threads / on 1 thread";
 
     private Harness() {}
 
@@ -51,21 +52,23 @@ public final class Harness {
                 if (!server.isEmpty()) cmd.addAll(List.of(server.split(File.pathSeparator)));
                 Map<String, Double> fork = runFork(cmd, runtime, f);
                 Double empty = fork.get(EMPTY);
-                Double one = fork.get(Fork.INVOKE_NATIVE), eight = fork.get(Fork.INVOKE_NATIVE + ", 8 threads");
                 Map<String, List<Double>> n = ns.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
                 Map<String, List<Double>> r = ratios.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
                 for (Map.Entry<String, Double> e : fork.entrySet()) {
                     n.computeIfAbsent(e.getKey(), k -> new ArrayList<>()).add(e.getValue());
                     r.computeIfAbsent(e.getKey(), k -> new ArrayList<>()).add(e.getValue() / empty);
-                    if (e.getKey().equals(Fork.INVOKE_NATIVE + ", 8 threads") && one != null)
-                        r.computeIfAbsent(THROUGHPUT, k -> new ArrayList<>()).add(one / eight);
+                    String op = e.getKey();
+                    if (op.endsWith(EIGHT) && fork.containsKey(op.substring(0, op.length() - EIGHT.length()))) {
+                        String one = op.substring(0, op.length() - EIGHT.length());
+                        r.computeIfAbsent(one + THROUGHPUT, k -> new ArrayList<>()).add(fork.get(one) / e.getValue());
+                    }
                 }
             }
         }
 
         System.out.printf("Median of %d forks (separate JVMs) per backend; in each, the median of %d timed batches of "
                 + "about %d ms after %d ms of warm-up. Ratio: the median over the forks of the fork's ns per call over its "
-                + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. The throughput "
+                + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
                 + "row is the one-thread ns per call over the 8-thread one (fork by fork). The loopback server runs on "
                 + "Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
         System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call |");
