@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,25 +15,32 @@ namespace bexil {
 template <typename T, std::size_t N>
 class InlineVector {
 public:
-    InlineVector() = default;
+    InlineVector() noexcept = default;
+    ~InlineVector() {
+        for (std::size_t i = 0; i < size_ && i < N; ++i) slot(i)->~T();
+    }
     InlineVector(const InlineVector&) = delete;
     InlineVector& operator=(const InlineVector&) = delete;
 
     void push_back(T value) {
-        if (size_ < N) inline_[size_] = std::move(value);
+        if (size_ < N) new (slot(size_)) T(std::move(value));
         else heap_.push_back(std::move(value));
         ++size_;
     }
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    T& operator[](std::size_t i) noexcept { return i < N ? inline_[i] : heap_[i - N]; }
-    const T& operator[](std::size_t i) const noexcept { return i < N ? inline_[i] : heap_[i - N]; }
+    T& operator[](std::size_t i) noexcept { return i < N ? *slot(i) : heap_[i - N]; }
+    const T& operator[](std::size_t i) const noexcept { return i < N ? *slot(i) : heap_[i - N]; }
     void reserve(std::size_t n) {
         if (n > N) heap_.reserve(n - N);
     }
 
 private:
-    std::array<T, N> inline_; // elements past size_ are default-constructed, or left as they are for plain types
+    // Elements are made only when pushed: the unused room costs nothing.
+    T* slot(std::size_t i) noexcept { return std::launder(reinterpret_cast<T*>(storage_)) + i; }
+    const T* slot(std::size_t i) const noexcept { return std::launder(reinterpret_cast<const T*>(storage_)) + i; }
+
+    alignas(T) unsigned char storage_[N * sizeof(T)];
     std::vector<T> heap_;
     std::size_t size_ = 0;
 };
