@@ -4,7 +4,7 @@ package org.orvane.net.bench;
  * One operation in a loop for a given time, for a sampling profiler to look
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
- * accessNativeProperty), the seconds to run after a second of warm-up, and
+ * accessNativeProperty, or frame: deleteHelper(0), the entry frame alone), the seconds to run after a second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
  * more, the loops run on threads named "bexil-loop").
  */
@@ -23,6 +23,7 @@ public final class ProfileLoop {
             case "invokeNative" -> () -> bridge.deleteHelper(calc.invokeNative("Add", values, types));
             case "invokeGenericNative" -> () -> calc.invokeGenericNative("Add", values, types, holder);
             case "nativeString" -> () -> bridge.deleteHelper(bridge.nativeString("bench"));
+            case "frame" -> () -> bridge.deleteHelper(0);
             case "createInstanceLib" -> () -> bridge.deleteHelper(
                     bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
             case "accessNativeProperty" -> () -> bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
