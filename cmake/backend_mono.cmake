@@ -14,7 +14,7 @@ set(MONO_EMBEDDED_CPP "${CMAKE_BINARY_DIR}/generated/mono/embedded_assembly.cpp"
 add_custom_command(
   OUTPUT "${MONO_MANAGED_DLL}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/managed/mono"
-  COMMAND ${MCS} -nologo -warnaserror+ -target:library -optimize+ -out:${MONO_MANAGED_DLL} ${MONO_MANAGED_SOURCES}
+  COMMAND ${MCS} -nologo -warnaserror+ -unsafe -target:library -optimize+ -out:${MONO_MANAGED_DLL} ${MONO_MANAGED_SOURCES}
   DEPENDS ${MONO_MANAGED_SOURCES}
   COMMENT "Compiling the Mono backend's managed helpers")
 add_custom_command(
