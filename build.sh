@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing (as root), builds everything, then runs the demo.
+# Installs what is missing (as root), builds everything, then runs the demo on
+# each runtime of the build. BEXIL_RUNTIMES=mono (or dotnet) builds one only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 build=${BEXIL_BUILD_DIR:-$root/build}
+runtimes=$(sed -n 's/^BEXIL_RUNTIMES:[A-Z]*=//p' "$build/CMakeCache.txt")
+for runtime in ${runtimes//;/ }; do
+  echo
+  echo "== demo on $runtime (-Dorg.orvane.net.runtime=$runtime, the jar's libbexil-$runtime-2.0.so) =="
+  java -Dorg.orvane.net.runtime="$runtime" -cp "$build/dist/bexil-2.0.jar:$build/demo" Demo "$build/demo/Calculator.dll"
+done
 echo
-echo "== demo =="
-java -cp "$build/dist/bexil-2.0.jar:$build/demo" Demo "$build/demo/Calculator.dll"
-echo
-echo "built: $build/dist/libbexil-mono-2.0.so, $build/dist/bexil-2.0.jar and its javadoc, $build/dist/javadoc/"
+echo "built: $(for r in ${runtimes//;/ }; do printf '%s, ' "$build/dist/libbexil-$r-2.0.so"; done)$build/dist/bexil-2.0.jar and its javadoc, $build/dist/javadoc/"
 echo "for Maven: mvn -o install (after this build) installs org.orvane:bexil:2.0 into the local repository"

@@ -19,6 +19,10 @@ public final class Demo {
     public static void main(String[] args) {
         Path calculatorDll = new File(args.length > 0 ? args[0] : "build/demo/Calculator.dll").toPath();
 
+        // Which library the loader took (-Dorg.orvane.net.runtime, default mono) and what .NET says it is.
+        System.out.println("runtime: " + System.getProperty("org.orvane.net.runtime", "mono") + ", "
+                + runtimeDescription(calculatorDll));
+
         System.out.println("-- .NET's base library --");
         System.out.println("natives: Math.Max(3, 7) = " + rawMax());
         System.out.println("API:     Math.Max(3, 7) = " + apiMax());
@@ -62,6 +66,12 @@ public final class Demo {
         BRIDGE.deleteHelper(rawAssembly);
         System.out.println("handles still held by the API: " + NetObject.liveCount());
         System.out.println("demo finished");
+    }
+
+    private static String runtimeDescription(Path calculatorDll) {
+        try (NetAssembly library = NetAssembly.loadFile(calculatorDll)) {
+            return library.type("Demo.Calculator").call(String.class, "Runtime");
+        }
     }
 
     // --- the raw natives --------------------------------------------------

@@ -1,7 +1,6 @@
 #include "boundary/arguments.h"
 
-#include <atomic>
-
+#include "boundary/handle_field.h"
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
@@ -11,78 +10,93 @@ namespace bexil::boundary {
 
 namespace {
 
-bool isJavaString(JNIEnv* env, jobject value) {
-    // java.lang.String is a bootstrap class: a global reference stays valid.
-    static std::atomic<jclass> stringClass{nullptr};
-    jclass cls = stringClass.load(std::memory_order_acquire);
-    if (cls == nullptr) {
-        jclass local;
-        {
-            rt::HostScope java; // FindClass runs Java code
-            local = env->FindClass("java/lang/String");
-        }
-        if (local == nullptr) throw JavaPending();
-        cls = static_cast<jclass>(env->NewGlobalRef(local));
-        env->DeleteLocalRef(local);
-        if (cls == nullptr) throw JavaPending();
-        jclass expected = nullptr;
-        if (!stringClass.compare_exchange_strong(expected, cls)) {
-            env->DeleteGlobalRef(cls); // another thread was first
-            cls = expected;
-        }
-    }
-    return env->IsInstanceOf(value, cls);
+// The local references a call makes are freed when it returns, not one by
+// one (each DeleteLocalRef is a JNI call of its own). JNI guarantees sixteen;
+// a call that reads more array elements (each wrapper also has its class
+// read) asks for room first.
+void ensureLocalCapacity(JNIEnv* env, std::size_t elements, std::size_t perElement) {
+    if (elements > 4 && env->EnsureLocalCapacity(static_cast<jint>(elements * perElement + 8)) != 0)
+        throw JavaPending();
 }
 
 } // namespace
 
-std::vector<std::u16string> extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
+ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) {
+    const auto n = static_cast<std::size_t>(env->GetArrayLength(array));
+    ensureLocalCapacity(env, n, 2); // the element, and a wrapper's class
+    elements_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) elements_.push_back(readElement(env, array, static_cast<jsize>(i), parameter));
+}
+
+void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out) {
     const jsize n = env->GetArrayLength(jarr);
-    std::vector<std::u16string> out;
+    ensureLocalCapacity(env, static_cast<std::size_t>(n), 1);
     out.reserve(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
         auto s = static_cast<jstring>(readElement(env, jarr, i, parameter));
-        out.push_back(javaText(env, s));
-        env->DeleteLocalRef(s);
+        out.push_back(readTypeName(env, s, static_cast<std::size_t>(i)));
     }
+}
+
+rt::Ref extractJarray(JNIEnv* env, const ArrayElements& wrappers) {
+    rt::Ref out = rt::newObjectArray(static_cast<int32_t>(wrappers.size()));
+    for (std::size_t i = 0; i < wrappers.size(); ++i) rt::arraySet(out, i, extractObject(env, wrappers[i]));
     return out;
 }
 
-rt::Ref extractJarray(JNIEnv* env, jobjectArray jarr, const char* parameter) {
-    const jsize n = env->GetArrayLength(jarr);
-    rt::Ref out = rt::newObjectArray(n);
-    for (jsize i = 0; i < n; ++i) {
-        jobject element = readElement(env, jarr, i, parameter);
-        rt::Ref value = extractObject(env, element);
-        env->DeleteLocalRef(element);
-        rt::arraySet(out, static_cast<std::size_t>(i), value);
-    }
-    return out;
-}
-
-rt::Ref decodeValue(JNIEnv* env, std::u16string_view javaTypeName, jobject value) {
-    if (javaTypeName == ops::WRAPPER_TYPE_NAME) return extractObject(env, value);
+rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value) {
+    if (type.type == JavaType::Wrapper) return extractObject(env, value);
     // A value that is not a Java string has no text: refuse it rather than
-    // hand a non-string to GetStringUTFChars.
+    // read it as one.
     if (!isJavaString(env, value)) {
-        rt::raise(rt::newArgumentError(rt::newString(std::u16string(u"a value typed ") + std::u16string(javaTypeName) +
+        rt::raise(rt::newArgumentError(rt::newString(std::u16string(u"a value typed ") +
+                                                     std::u16string(type.javaName()) +
                                                      u" must be passed as a java.lang.String")));
     }
-    return ops::decodeText(javaTypeName, javaText(env, static_cast<jstring>(value)));
+    return ops::decodeText(type.type, JavaChars(env, static_cast<jstring>(value)).view());
 }
 
-rt::Ref extractParameterArray(JNIEnv* env, jobjectArray jarr, const char* parameter,
-                              const std::vector<std::u16string>& types) {
-    const jsize n = env->GetArrayLength(jarr);
-    rt::Ref out = rt::newObjectArray(n);
-    for (jsize i = 0; i < n; ++i) {
-        if (static_cast<std::size_t>(i) >= types.size()) rt::raise(rt::newIndexOutOfRange());
-        jobject element = readElement(env, jarr, i, parameter);
-        rt::Ref value = decodeValue(env, types[static_cast<std::size_t>(i)], element);
-        env->DeleteLocalRef(element);
-        rt::arraySet(out, static_cast<std::size_t>(i), value);
+rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
+    rt::Ref out = rt::newObjectArray(static_cast<int32_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i >= types.size()) rt::raise(rt::newIndexOutOfRange());
+        rt::arraySet(out, i, decodeValue(env, types[i], values[i]));
     }
     return out;
+}
+
+CallArguments::CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types)
+    : slots_(values.size()), ready_(read(env, values, types)) {}
+
+bool CallArguments::read(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i >= types.size()) return false;
+        ops::ArgumentSlot& slot = slots_[i];
+        slot.type = static_cast<int32_t>(types[i].type);
+        slot.record = -1;
+        if (types[i].type == JavaType::Wrapper) {
+            jlong handle;
+            try {
+                handle = readHandleField(env, values[i]);
+            } catch (const JavaPending&) {
+                env->ExceptionClear(); // NoSuchFieldError: raised again in its place
+                return false;
+            }
+            HeldHandle held;
+            if (!held.tryHold(handle)) return false;
+            slot.record = held.record();
+            slot.text = nullptr;
+            slot.length = 0;
+            held_.push_back(std::move(held));
+            continue;
+        }
+        if (!isJavaString(env, values[i])) return false;
+        std::u16string_view text = texts_.read(env, static_cast<jstring>(values[i]));
+        static const char16_t none = 0;
+        slot.text = text.empty() ? &none : text.data();
+        slot.length = static_cast<int32_t>(text.size());
+    }
+    return true;
 }
 
 } // namespace bexil::boundary

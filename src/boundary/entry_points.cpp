@@ -12,6 +12,8 @@
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
 #include "loading/assembly_loading.h"
+#include "boundary/handle_field.h"
+#include "operations/call_request.h"
 #include "operations/creation.h"
 #include "operations/invocation.h"
 #include "operations/properties.h"
@@ -23,24 +25,32 @@ namespace {
 
 // Composed messages: a fixed prefix, an optional name and infix, the full
 // text. The name is read only when a failure is composed.
+// The name is a managed string or text of the entry point's own.
 struct Compose {
     std::u16string_view prefix;
     const rt::Ref* name = nullptr;
     std::u16string_view infix;
     bool withFullText = true;
+    std::u16string_view nameText = {};
 
     std::u16string operator()(const std::u16string& fullText) const {
-        std::u16string nameText = name ? rt::toUtf16(*name) : std::u16string();
-        return withFullText ? concat({prefix, nameText, infix, fullText}) : concat({prefix, nameText, infix});
+        std::u16string n = name ? rt::toUtf16(*name) : std::u16string(nameText);
+        return withFullText ? concat({prefix, n, infix, fullText}) : concat({prefix, n, infix});
     }
 };
 
 Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
 
 Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: ", &methodName, u" error: "}; }
+Compose callFailure(std::u16string_view methodName) {
+    return Compose{u"Failure during call: ", nullptr, u" error: ", true, methodName};
+}
 
 Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
     return Compose{prefix, &propertyName, u" ERROR: "};
+}
+Compose propertyFailure(std::u16string_view prefix, std::u16string_view propertyName) {
+    return Compose{prefix, nullptr, u" ERROR: ", true, propertyName};
 }
 
 jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
@@ -48,36 +58,49 @@ jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static
 // A value array typed by a list of Java type names, decoded on demand.
 struct TypedArguments {
     JNIEnv* env;
-    jobjectArray values;
-    const char* valuesName;
-    const std::vector<std::u16string>* types;
-    rt::Ref operator()() const { return extractParameterArray(env, values, valuesName, *types); }
+    const ArrayElements* values;
+    const TypeNames* types;
+    rt::Ref operator()() const { return extractParameterArray(env, *values, *types); }
 };
 
 // A value array of wrapper objects, resolved on demand.
 struct WrapperArguments {
     JNIEnv* env;
-    jobjectArray values;
-    const char* valuesName;
-    rt::Ref operator()() const { return extractJarray(env, values, valuesName); }
+    const ArrayElements* values;
+    rt::Ref operator()() const { return extractJarray(env, *values); }
 };
 
-// A value array and its array of Java type names: neither they nor any of
-// their elements may be a Java null.
-void requireTypedArrays(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types,
-                        const char* typesName) {
-    requireNonNull(env, values, valuesName);
-    requireNonNull(env, types, typesName);
-    requireElementsNonNull(env, values, valuesName);
-    requireElementsNonNull(env, types, typesName);
-}
+// A value array and its array of Java type names, each read once: neither
+// they nor any of their elements may be a Java null (the values are checked
+// first). The names are read as they are checked.
+struct TypedArrays {
+    TypedArrays(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types, const char* typesName)
+        : values(env, bothNonNull(env, values, valuesName, types, typesName), valuesName) {
+        extractJStringArray(env, types, typesName, typeNames);
+    }
 
-std::size_t lengthOf(JNIEnv* env, jobjectArray array) { return static_cast<std::size_t>(env->GetArrayLength(array)); }
+    static jobjectArray bothNonNull(JNIEnv* env, jobjectArray values, const char* valuesName, jobjectArray types,
+                                    const char* typesName) {
+        requireNonNull(env, values, valuesName);
+        requireNonNull(env, types, typesName);
+        return values;
+    }
+
+    ArrayElements values;
+    TypeNames typeNames;
+};
 
 // The result holder behind nHelper, checked to be one (the runtime's cast).
 rt::Ref extractHolder(JNIEnv* env, jobject nHelper) {
     rt::Ref holder = extractObject(env, nHelper);
     rt::asHelper(holder);
+    return holder;
+}
+
+// The same for a held handle: a record of anything else fails the runtime's cast.
+HeldHandle holdHolder(JNIEnv* env, jobject nHelper) {
+    HeldHandle holder(readHandleField(env, nHelper));
+    if (!ops::isHelperRecord(holder.record())) rt::asHelper(holder.ref());
     return holder;
 }
 
@@ -100,7 +123,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, job
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, val, "val");
         return guarded(plain(u"Failure during native string call, error: "),
-                       [&] { return wrapNewString(javaText(env, val)); });
+                       [&] { return wrapNewString(JavaChars(env, val).view()); });
     });
 }
 
@@ -139,12 +162,12 @@ JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibNameArgs(JNIE
         requireNonNull(env, libName, "libName");
         requireNonNull(env, className, "className");
         requireNonNull(env, jarr, "jarr");
-        requireElementsNonNull(env, jarr, "jarr");
+        ArrayElements wrappers(env, jarr, "jarr");
         return guarded(plain(u"Failure loading library: "), [&] {
             rt::Ref lib = extractString(env, libName);
             rt::Ref cls = extractString(env, className);
-            WrapperArguments decode{env, jarr, "jarr"};
-            return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(lengthOf(env, jarr), decode))));
+            WrapperArguments decode{env, &wrappers};
+            return low32(wrap(ops::createInstanceLibNameArgs(lib, cls, ops::argumentsFrom(wrappers.size(), decode))));
         });
     });
 }
@@ -155,13 +178,16 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, className, "className");
         requireNonNull(env, jAssembly, "jAssembly");
-        requireTypedArrays(env, params, "params", types, "types");
+        TypedArrays args(env, params, "params", types, "types");
         return guarded(plain(u"Failure Loading library: "), [&] {
-            std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
-            rt::Ref assembly = extractObject(env, jAssembly);
-            rt::Ref cls = extractString(env, className);
-            TypedArguments decode{env, params, "params", &typeNames};
-            return wrap(ops::createInstanceLib(assembly, cls, ops::argumentsFrom(lengthOf(env, params), decode)));
+            HeldHandle assembly(readHandleField(env, jAssembly));
+            JavaChars cls(env, className);
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready())
+                return wrapInto([&](int32_t result) { ops::createInto(assembly.record(), cls.view(), call.slots(), result); });
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            return wrap(ops::createInstanceLib(assembly.ref(), rt::newString(cls.view()),
+                                               ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -180,13 +206,16 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
                                                                jobjectArray jParams, jobjectArray names) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, methodName, "methodName");
-        requireTypedArrays(env, jParams, "jParams", names, "names");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
-        return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            return wrap(ops::invokeNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+        TypedArrays args(env, jParams, "jParams", names, "names");
+        JavaChars name(env, methodName);
+        HeldHandle target(readHandleField(env, self));
+        return guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready())
+                return wrapInto([&](int32_t result) { ops::invokeInto(target.record(), name.view(), call.slots(), result, -1); });
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            return wrap(ops::invokeNative(target.ref(), rt::newString(name.view()),
+                                          ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -197,14 +226,19 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeGenericNative(JNIEnv* en
     entryPoint<void>(env, [&] {
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
-        requireTypedArrays(env, jParams, "jParams", names, "names");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref target = extractObject(env, self);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, names, "names");
-        rt::Ref holder = extractHolder(env, nHelper);
-        guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            ops::invokeGenericNative(target, name, ops::argumentsFrom(lengthOf(env, jParams), decode), holder);
+        TypedArrays args(env, jParams, "jParams", names, "names");
+        JavaChars name(env, methodName);
+        HeldHandle target(readHandleField(env, self));
+        HeldHandle holder = holdHolder(env, nHelper);
+        guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready()) {
+                ops::invokeInto(target.record(), name.view(), call.slots(), -1, holder.record());
+                return;
+            }
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            ops::invokeGenericNative(target.ref(), rt::newString(name.view()),
+                                     ops::argumentsFrom(args.values.size(), decode), holder.ref());
         });
     });
 }
@@ -216,16 +250,15 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
         requireNonNull(env, jAssembly, "jAssembly");
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
-        requireTypedArrays(env, jParams, "jParams", types, "types");
+        TypedArrays args(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         return guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
+            TypedArguments decode{env, &args.values, &args.typeNames};
             return wrap(
-                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode)));
+                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -239,16 +272,15 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIE
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
-        requireTypedArrays(env, jParams, "jParams", types, "types");
+        TypedArrays args(env, jParams, "jParams", types, "types");
         rt::Ref name = extractString(env, methodName);
-        std::vector<std::u16string> typeNames = extractJStringArray(env, types, "types");
         rt::Ref holder = extractHolder(env, nHelper);
         rt::Ref assembly = extractObject(env, jAssembly);
         rt::Ref cls = extractString(env, className);
         checkAssembly(assembly);
         guarded(callFailure(name), [&] {
-            TypedArguments decode{env, jParams, "jParams", &typeNames};
-            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(lengthOf(env, jParams), decode),
+            TypedArguments decode{env, &args.values, &args.typeNames};
+            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode),
                                            holder);
         });
     });
@@ -259,11 +291,12 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_accessNativeProperty(JNIEnv* 
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, propertyName, "propertyName");
         requireNonNull(env, targetType, "targetType");
-        rt::Ref name = extractString(env, propertyName);
-        rt::Ref type = extractString(env, targetType);
-        rt::Ref target = extractObject(env, self);
-        return guarded(propertyFailure(u"Failure retrieving property: ", name),
-                       [&] { return wrap(ops::accessNativeProperty(target, name, type)); });
+        JavaChars name(env, propertyName);
+        JavaChars type(env, targetType);
+        HeldHandle target(readHandleField(env, self));
+        return guarded(propertyFailure(u"Failure retrieving property: ", name.view()), [&] {
+            return wrapInto([&](int32_t result) { ops::propertyInto(target.record(), name.view(), type.view(), result, -1); });
+        });
     });
 }
 
@@ -272,11 +305,11 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JN
     entryPoint<void>(env, [&] {
         requireNonNull(env, propertyName, "propertyName");
         requireNonNull(env, nHelper, "nHelper");
-        rt::Ref name = extractString(env, propertyName);
-        rt::Ref target = extractObject(env, self);
-        rt::Ref holder = extractHolder(env, nHelper);
-        Compose compose{u"Failure retrieving property: ", &name, {}, false};
-        guarded(compose, [&] { ops::accessGenericNativeProperty(target, name, holder); });
+        JavaChars name(env, propertyName);
+        HeldHandle target(readHandleField(env, self));
+        HeldHandle holder = holdHolder(env, nHelper);
+        Compose compose{u"Failure retrieving property: ", nullptr, {}, false, name.view()};
+        guarded(compose, [&] { ops::propertyInto(target.record(), name.view(), {}, -1, holder.record()); });
     });
 }
 
@@ -289,7 +322,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_mutateNativeProperty(JNIEnv* e
         requireNonNull(env, jTypeName, "jTypeName");
         rt::Ref name = extractString(env, propertyName);
         rt::Ref target = extractObject(env, self);
-        std::u16string typeName = javaText(env, jTypeName);
+        TypeName typeName = readTypeName(env, jTypeName, 0);
         guarded(propertyFailure(u"Failure mutating property: ", name), [&] {
             rt::Ref value = decodeValue(env, typeName, jValue);
             ops::mutateNativeProperty(target, name, value);

@@ -81,6 +81,7 @@ public:
 
     // The record's place in the arena, which numbers its root slot.
     uint32_t indexOf(const InternObj* record) const noexcept { return static_cast<uint32_t>(record - records_); }
+    InternObj* recordAt(uint32_t index) const noexcept { return records_ + index; }
     // How many records the arena can ever hold.
     std::size_t capacity() const noexcept { return capacity_; }
 

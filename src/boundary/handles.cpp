@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "boundary/handle_arena.h"
+#include "boundary/handle_field.h"
 #include "boundary/java_errors.h"
 
 namespace bexil::boundary {
@@ -28,16 +29,27 @@ class Roots {
 public:
     static constexpr std::size_t PAGE = std::size_t(1) << 16;
 
-    // The page of a record about to be issued, made if it is the first. No
-    // lock is held while the runtime allocates (it may collect, and wait for
-    // every thread): two threads may both make one, and the later frees its own.
+    // The page of a record about to be issued, made if it is the first, and
+    // known to managed code before the record is. No lock is held while the
+    // runtime allocates (it may collect, and wait for every thread): two
+    // threads may both make one, and the later frees its own; any thread
+    // that finds a page not yet known makes it known (again, which is harmless).
     rt::RootArray pageFor(uint32_t index) {
-        std::atomic<rt::RootArray>& page = pages_[index / PAGE];
+        std::size_t n = index / PAGE;
+        std::atomic<rt::RootArray>& page = pages_[n];
         rt::RootArray a = page.load(std::memory_order_acquire);
-        if (a != rt::RootArray{}) return a;
-        rt::RootArray made = rt::newRootArray(PAGE);
-        if (page.compare_exchange_strong(a, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
-        rt::freeRootArray(made);
+        if (a == rt::RootArray{}) {
+            rt::RootArray made = rt::newRootArray(PAGE);
+            if (page.compare_exchange_strong(a, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+                a = made;
+            } else {
+                rt::freeRootArray(made);
+            }
+        }
+        if (!registered_[n].load(std::memory_order_acquire)) {
+            rt::registerRootPage(n, a);
+            registered_[n].store(true, std::memory_order_release);
+        }
         return a;
     }
 
@@ -50,9 +62,12 @@ public:
     }
 
 private:
-    explicit Roots(std::size_t records) : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()) {}
+    explicit Roots(std::size_t records)
+        : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()),
+          registered_(new std::atomic<bool>[(records + PAGE - 1) / PAGE]()) {}
 
     std::unique_ptr<std::atomic<rt::RootArray>[]> pages_;
+    std::unique_ptr<std::atomic<bool>[]> registered_;
 };
 
 // Issues a record whose root fill() sets, given its page and slot.
@@ -61,9 +76,12 @@ jlong issue(Fill&& fill) {
     HandleArena& arena = HandleArena::instance();
     InternObj* record = arena.allocate();
     uint32_t index = arena.indexOf(record);
+    rt::RootArray page{};
     try {
-        fill(Roots::instance().pageFor(index), index % Roots::PAGE);
+        page = Roots::instance().pageFor(index);
+        fill(page, index % Roots::PAGE, index);
     } catch (...) {
+        if (page != rt::RootArray{}) rt::clearRootSlot(page, index % Roots::PAGE);
         arena.recycle(record);
         throw;
     }
@@ -96,11 +114,45 @@ private:
 } // namespace
 
 jlong wrap(rt::Ref obj) {
-    return issue([&](rt::RootArray page, std::size_t slot) { rt::setRootSlot(page, slot, obj); });
+    return issue([&](rt::RootArray page, std::size_t slot, uint32_t) { rt::setRootSlot(page, slot, obj); });
 }
 
 jlong wrapNewString(std::u16string_view text) {
-    return issue([&](rt::RootArray page, std::size_t slot) { rt::newStringInSlot(page, slot, text); });
+    return issue([&](rt::RootArray, std::size_t, uint32_t record) {
+        rt::newStringInto(text.data(), static_cast<int32_t>(text.size()), static_cast<int32_t>(record));
+    });
+}
+
+jlong wrapInto(void (*fill)(const void* context, int32_t record), const void* context) {
+    return issue([&](rt::RootArray, std::size_t, uint32_t record) { fill(context, static_cast<int32_t>(record)); });
+}
+
+HeldHandle::HeldHandle(jlong handle) {
+    if (!tryHold(handle)) notLive(handle);
+}
+
+bool HeldHandle::tryHold(jlong handle) {
+    release();
+    handle_ = handle;
+    if (handle == 0) return true;
+    InternObj* record = HandleArena::instance().acquire(handle);
+    if (!record) return false;
+    record_ = static_cast<int32_t>(HandleArena::instance().indexOf(record));
+    return true;
+}
+
+void HeldHandle::release() noexcept {
+    if (record_ < 0) return;
+    HandleArena& arena = HandleArena::instance();
+    InternObj* record = arena.recordAt(static_cast<uint32_t>(record_));
+    if (arena.drop(record)) retire(arena, record);
+    record_ = -1;
+}
+
+rt::Ref HeldHandle::ref() const {
+    if (handle_ == 0) return rt::nullRecordError();
+    auto index = static_cast<uint32_t>(record_);
+    return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
 rt::Ref resolveHandle(jlong handle) {
@@ -116,17 +168,7 @@ rt::Ref resolveHandle(jlong handle) {
     return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
-rt::Ref extractObject(JNIEnv* env, jobject wrapper) {
-    jclass cls = env->GetObjectClass(wrapper);
-    jfieldID field;
-    {
-        rt::HostScope java; // may initialise the class: Java code
-        field = env->GetFieldID(cls, "plongObj", "J");
-    }
-    env->DeleteLocalRef(cls);
-    if (field == nullptr) throw JavaPending(); // NoSuchFieldError pending
-    return resolveHandle(env->GetLongField(wrapper, field));
-}
+rt::Ref extractObject(JNIEnv* env, jobject wrapper) { return resolveHandle(readHandleField(env, wrapper)); }
 
 void releaseHandle(jlong handle) {
     if (handle == 0) return;

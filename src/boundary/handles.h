@@ -13,12 +13,59 @@ jlong wrap(rt::Ref obj);
 // A new handle holding a new string of the text.
 jlong wrapNewString(std::u16string_view text);
 
+// A new handle whose root a managed operation sets: fill(context, record)
+// puts the object into the slot of record number record. A failure leaves
+// no record behind.
+jlong wrapInto(void (*fill)(const void* context, int32_t record), const void* context);
+
+template <typename Fill>
+jlong wrapInto(const Fill& fill) {
+    return wrapInto([](const void* c, int32_t record) { (*static_cast<const Fill*>(c))(record); }, &fill);
+}
+
+// A handle's record, in use while this lives: a concurrent deleteHelper
+// leaves its root in place until then, so managed code may read the slot.
+// Handle zero holds no record (record() is -1) and stands for the
+// null-reference error object.
+class HeldHandle {
+public:
+    HeldHandle() noexcept = default;
+    // Holds a live handle; one that is not raises System.ObjectDisposedException.
+    explicit HeldHandle(jlong handle);
+    ~HeldHandle() { release(); }
+    HeldHandle(const HeldHandle&) = delete;
+    HeldHandle& operator=(const HeldHandle&) = delete;
+    HeldHandle(HeldHandle&& other) noexcept : handle_(other.handle_), record_(other.record_) { other.record_ = -1; }
+    HeldHandle& operator=(HeldHandle&& other) noexcept {
+        if (this != &other) {
+            release();
+            handle_ = other.handle_;
+            record_ = other.record_;
+            other.record_ = -1;
+        }
+        return *this;
+    }
+
+    // Holds handle instead; false (holding nothing) for a number that is not a live handle.
+    bool tryHold(jlong handle);
+
+    int32_t record() const noexcept { return record_; }
+    // The object, as a Ref of the caller's own (the null-reference error for handle zero).
+    rt::Ref ref() const;
+
+private:
+    void release() noexcept;
+
+    jlong handle_ = 0;
+    int32_t record_ = -1;
+};
+
 // The object behind a handle, as a Ref of the caller's own: a concurrent
 // release cannot take it away. Zero yields the null-reference error object;
 // a number that is not a live handle raises System.ObjectDisposedException.
 rt::Ref resolveHandle(jlong handle);
 
-// The object behind a wrapper's "plongObj" field, looked up on every call.
+// The object behind a wrapper's "plongObj" field.
 rt::Ref extractObject(JNIEnv* env, jobject wrapper);
 
 // Releases a handle; zero does nothing. A number that is not a live handle

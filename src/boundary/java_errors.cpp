@@ -6,27 +6,18 @@
 
 namespace bexil::boundary {
 
-void checkPending(JNIEnv* env) {
-    if (env->ExceptionCheck()) throw JavaPending();
-}
-
 void throwNullPointer(JNIEnv*, const char* parameter) {
     throw JavaThrow("java/lang/NullPointerException", std::string(parameter) + " must not be null");
 }
 
 jobject readElement(JNIEnv* env, jobjectArray array, jsize i, const char* parameter) {
+    // An array's length never changes: an index below it raises nothing.
     jobject element = env->GetObjectArrayElement(array, i);
-    checkPending(env);
     if (element == nullptr) {
         std::string name = std::string(parameter) + "[" + std::to_string(i) + "]";
         throwNullPointer(env, name.c_str());
     }
     return element;
-}
-
-void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter) {
-    const jsize n = env->GetArrayLength(array);
-    for (jsize i = 0; i < n; ++i) env->DeleteLocalRef(readElement(env, array, i, parameter));
 }
 
 void throwJava(JNIEnv* env, const char* className, const char* message) noexcept {
@@ -46,7 +37,7 @@ JavaThrow JavaThrow::net(const rt::Ref& exception) {
 }
 
 void JavaThrow::raise(JNIEnv* env) const noexcept {
-    if (env->ExceptionCheck()) return;
+    if (empty() || env->ExceptionCheck()) return;
     if (!net_) {
         if (className_) throwJava(env, className_, message_.c_str());
         return;

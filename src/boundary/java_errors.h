@@ -16,9 +16,6 @@ struct JavaPending : std::exception {
     const char* what() const noexcept override { return "Java exception pending"; }
 };
 
-// Throws JavaPending if the JVM has an exception pending.
-void checkPending(JNIEnv* env);
-
 // A Java exception for an entry point to raise once its call has ended:
 // making a Java exception runs Java code, which a thread inside a call must
 // not do (a managed collection would wait for it). The texts of a managed
@@ -50,15 +47,11 @@ inline void requireNonNull(JNIEnv* env, jobject obj, const char* parameter) {
     if (obj == nullptr) throwNullPointer(env, parameter);
 }
 
-// Element i of a Java array, as a new local reference. Every read of an
-// element goes through here: another Java thread may set an element to null
-// at any moment, and a null raises NullPointerException naming the parameter
-// and the index, like "jParams[2]".
+// Element i (below the array's length) of a Java array, as a new local
+// reference. Every read of an element goes through here: another Java thread
+// may set an element to null at any moment, and a null raises
+// NullPointerException naming the parameter and the index, like "jParams[2]".
 jobject readElement(JNIEnv* env, jobjectArray array, jsize i, const char* parameter);
-
-// Checks that no element of a Java array is null, so that a null element is
-// reported before any other error of the call.
-void requireElementsNonNull(JNIEnv* env, jobjectArray array, const char* parameter);
 
 // Leaves a plain Java exception of the given class pending. Runs Java code:
 // only outside a call.

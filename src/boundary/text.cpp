@@ -1,26 +1,46 @@
 #include "boundary/text.h"
 
-#include <cstring>
-
 #include "boundary/java_errors.h"
-#include "common/utf.h"
 
 namespace bexil::boundary {
 
-std::u16string javaText(JNIEnv* env, jstring str) {
-    const char* bytes = env->GetStringUTFChars(str, nullptr);
-    if (bytes == nullptr) throw JavaPending(); // OutOfMemoryError pending
-    std::u16string text = utf::fromModifiedUtf8(std::string_view(bytes, std::strlen(bytes)));
-    env->ReleaseStringUTFChars(str, bytes);
-    return text;
+static_assert(sizeof(jchar) == sizeof(char16_t), "a jchar is one UTF-16 code unit");
+
+void JavaChars::read(JNIEnv* env, jstring str) {
+    // A Java string's length and contents never change, so the region read
+    // cannot fail; it raises nothing for a range inside the string.
+    const auto n = static_cast<std::size_t>(env->GetStringLength(str));
+    char16_t* out = inline_;
+    if (n > INLINE) {
+        heap_.resize(n);
+        out = heap_.data();
+    }
+    env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
+    data_ = out;
+    size_ = n;
 }
 
-rt::Ref extractString(JNIEnv* env, jstring str) { return rt::newString(javaText(env, str)); }
+std::u16string_view TextStore::read(JNIEnv* env, jstring str) {
+    const auto n = static_cast<std::size_t>(env->GetStringLength(str));
+    char16_t* out;
+    if (n <= INLINE - used_) {
+        out = inline_ + used_;
+        used_ += n;
+    } else {
+        heap_.push_back(std::unique_ptr<char16_t[]>(new char16_t[n]));
+        out = heap_[heap_.size() - 1].get();
+    }
+    env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
+    return {out, n};
+}
+
+rt::Ref extractString(JNIEnv* env, jstring str) { return rt::newString(JavaChars(env, str).view()); }
 
 jstring toJavaString(JNIEnv* env, std::u16string_view text) {
-    std::string bytes = utf::toModifiedUtf8(text);
-    jstring s = env->NewStringUTF(bytes.c_str());
-    if (s == nullptr) throw JavaPending();
+    static const jchar none = 0; // an empty view may have no data
+    const jchar* chars = text.empty() ? &none : reinterpret_cast<const jchar*>(text.data());
+    jstring s = env->NewString(chars, static_cast<jsize>(text.size()));
+    if (s == nullptr) throw JavaPending(); // OutOfMemoryError pending
     return s;
 }
 

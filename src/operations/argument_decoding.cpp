@@ -22,13 +22,13 @@ const rt::Ref& typeFor(const std::u16string& dotNetName) {
 
 } // namespace
 
-rt::Ref decodeText(std::u16string_view javaTypeName, std::u16string_view text) {
-    const std::u16string* dotNetName = getDotNETType(javaTypeName);
+rt::Ref decodeText(JavaType type, std::u16string_view text) {
     if (text == NULL_MARKER) return rt::Ref();
-    if (dotNetName == nullptr) rt::raise(rt::nullRecordError()); // no entry: N is null
+    if (!isRow(type)) rt::raise(rt::nullRecordError()); // no entry: N is null
+    std::u16string dotNetName(TYPE_ROWS[static_cast<std::size_t>(type)].dotNetName);
     rt::Ref s = rt::newString(text);
-    if (*dotNetName == u"System.DateTime") return rt::parseDate(s);
-    return rt::changeType(s, typeFor(*dotNetName));
+    if (dotNetName == u"System.DateTime") return rt::parseDate(s);
+    return rt::changeType(s, typeFor(dotNetName));
 }
 
 } // namespace bexil::ops

@@ -1,23 +1,9 @@
 #include "operations/type_resolver.h"
 
-#include <array>
-
 namespace {
 
-struct TypeRow {
-    std::u16string_view javaName;
-    std::u16string_view dotNetName;
-};
-
-// Eleven rows, Float mapping to Double.
-constexpr std::array<TypeRow, 11> TYPE_ROWS{{
-    {u"java.lang.String", u"System.String"},   {u"java.lang.Integer", u"System.Int32"},
-    {u"java.lang.Double", u"System.Double"},   {u"java.lang.Character", u"System.Char"},
-    {u"java.lang.Byte", u"System.Byte"},       {u"java.lang.Boolean", u"System.Boolean"},
-    {u"java.lang.Float", u"System.Double"},    {u"java.lang.Long", u"System.Int64"},
-    {u"java.lang.Short", u"System.Int16"},     {u"java.math.BigDecimal", u"System.Decimal"},
-    {u"java.util.Date", u"System.DateTime"},
-}};
+using bexil::ops::TYPE_ROWS;
+using bexil::ops::TypeRow;
 
 } // namespace
 
@@ -41,6 +27,12 @@ const std::u16string* TypeResolver::getDotNetEquivalent(std::u16string_view java
 } // namespace org::orvane::net
 
 namespace bexil::ops {
+
+JavaType javaTypeOf(std::u16string_view javaTypeName) {
+    for (std::size_t i = 0; i < TYPE_ROWS.size(); ++i)
+        if (TYPE_ROWS[i].javaName == javaTypeName) return static_cast<JavaType>(i);
+    return javaTypeName == WRAPPER_TYPE_NAME ? JavaType::Wrapper : JavaType::Other;
+}
 
 const std::u16string* getDotNETType(std::u16string_view javaTypeName) {
     static const org::orvane::net::TypeResolver* tr = new org::orvane::net::TypeResolver();

@@ -24,6 +24,7 @@ enum class Kind {
     Handle, // a GC handle the caller keeps owning (IntPtr), as void*
     Chars,  // UTF-16 code units in native memory that managed code reads (char*)
     CharBuffer, // native memory that managed code writes UTF-16 code units into (char*)
+    Memory, // native memory of the caller's that managed code reads (IntPtr), as const void*
 };
 
 // A managed reference type, by its full name as the runtime writes it.
@@ -75,6 +76,11 @@ struct CharBuffer {
     static constexpr const char* name = "System.Char*";
 };
 
+struct Memory {
+    static constexpr Kind kind = Kind::Memory;
+    static constexpr const char* name = "System.IntPtr";
+};
+
 // The C++ types of a tag: as a parameter and as a result.
 template <Kind K>
 struct CppTypes;
@@ -109,6 +115,11 @@ struct CppTypes<Kind::Chars> {
 template <>
 struct CppTypes<Kind::CharBuffer> {
     using Param = char16_t*;
+};
+
+template <>
+struct CppTypes<Kind::Memory> {
+    using Param = const void*;
 };
 
 template <class Tag>

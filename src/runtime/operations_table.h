@@ -76,7 +76,15 @@
     X(newHelper, NewHelper, Object())                                             \
     X(asHelper, AsHelper, Object(Object))                                         \
     X(helperSetType, HelperSetType, Void(Object, String))                         \
-    X(helperSetValue, HelperSetValue, Void(Object, String))
+    X(helperSetValue, HelperSetValue, Void(Object, String))                       \
+    /* Whole calls (FastOps.cs): records are handle records, whose roots are */  \
+    /* the slots of the root pages installed first; -1 for handle zero */         \
+    X(installRootPage, InstallRootPage, Void(Int32, ObjectArray))                 \
+    X(newStringInto, NewStringInto, Void(Chars, Int32, Int32))                    \
+    X(isHelperRecord, IsHelperRecord, Flag(Int32))                                \
+    X(invokeInto, InvokeInto, Void(Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
+    X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
+    X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32))
 
 namespace bexil::rt::net {
 

@@ -64,6 +64,10 @@ void clearRootSlot(RootArray array, std::size_t index) noexcept;
 Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own
 // A new string made straight into a slot, with no Ref between.
 void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text);
+// Makes a root array known to the managed operations of whole calls as page
+// number page (installRootPage): record r of a handle is slot r % length of
+// page r / length. Done once per page, before any record of it is issued.
+void registerRootPage(std::size_t page, RootArray array);
 
 // A managed exception caught by the runtime layer.
 class ManagedError : public std::exception {

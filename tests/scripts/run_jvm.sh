@@ -3,7 +3,7 @@
 #   plain       as it is
 #   xcheck      (the caller passes -Xcheck:jni) fails on any JNI warning
 #   jsig:PATH   with the JDK's libjsig.so at PATH preloaded, and as xcheck
-#   BEXIL_PRELOAD   (environment) a library preloaded first, e.g. the ASan runtime
+#   BEXIL_PRELOAD   (environment) libraries preloaded first, colon-separated, e.g. the ASan runtime
 set -u
 mode=$1; shift
 if [ -n "${BEXIL_PRELOAD:-}" ]; then

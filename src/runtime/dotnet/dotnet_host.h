@@ -80,6 +80,11 @@ struct Abi<net::Kind::Chars> {
     static const char16_t* in(const char16_t* p) { return p; }
 };
 template <>
+struct Abi<net::Kind::Memory> {
+    using Type = const void*;
+    static const void* in(const void* p) { return p; }
+};
+template <>
 struct Abi<net::Kind::CharBuffer> {
     using Type = char16_t*;
     static char16_t* in(char16_t* p) { return p; }

@@ -82,6 +82,10 @@ Ref rootSlot(RootArray array, std::size_t index) {
     return prim::rootSlot(arrayHandle(array), static_cast<int32_t>(index));
 }
 
+void registerRootPage(std::size_t page, RootArray array) {
+    net::installRootPage(static_cast<int32_t>(page), prim::rootArrayObject(arrayHandle(array)));
+}
+
 void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text) {
     prim::newStringInSlot(arrayHandle(array), static_cast<int32_t>(index), text.data(),
                           static_cast<int32_t>(text.size()));

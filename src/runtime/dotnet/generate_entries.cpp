@@ -24,6 +24,7 @@ std::string abiType(Kind k) {
     switch (k) {
     case Kind::Object:
     case Kind::Handle:
+    case Kind::Memory:
         return "IntPtr";
     case Kind::Int32:
     case Kind::Flag:

@@ -21,6 +21,7 @@
     X(arraySet, ArraySet, Void(ObjectArray, Int32, Object))                  \
     /* Root arrays: an object[] behind a GC handle of its own */            \
     X(newRootArray, NewRootArray, Handle(Int32))                             \
+    X(rootArrayObject, RootArrayObject, ObjectArray(Handle))                 \
     X(setRootSlot, SetRootSlot, Void(Handle, Int32, Object))                 \
     X(clearRootSlot, ClearRootSlot, Void(Handle, Int32))                     \
     X(rootSlot, RootSlot, Object(Handle, Int32))                             \

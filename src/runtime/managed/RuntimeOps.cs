@@ -7,7 +7,7 @@ namespace Bexil.Runtime
     // The runtime operations the native library calls, one small static method each,
     // reached from C++ through unmanaged thunks. Each does exactly the runtime operation
     // it is named after, so errors are the runtime's own.
-    static class Ops
+    static partial class Ops
     {
         // Errors
         public static string ExceptionToString(Exception e) { return e.ToString(); }

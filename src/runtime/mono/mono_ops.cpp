@@ -47,6 +47,16 @@ template <>
 struct Abi<net::Kind::Void> {
     using Type = void;
 };
+template <>
+struct Abi<net::Kind::Chars> {
+    using Type = const char16_t*;
+    static const char16_t* in(const char16_t* p) { return p; }
+};
+template <>
+struct Abi<net::Kind::Memory> {
+    using Type = const void*;
+    static const void* in(const void* p) { return p; }
+};
 
 template <net::OpId Id, class Sig>
 struct Call;

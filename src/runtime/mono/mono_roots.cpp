@@ -1,6 +1,10 @@
-// Root arrays over Mono: an object[] held by one GC handle for the process.
-// The arrays are large enough for Mono's large-object space, which never
-// moves them; each access still goes through the handle.
+// Root arrays over Mono: an object[] held by one pinned GC handle for the
+// process. Pinned, the array never moves, so the address of its first slot
+// is kept beside the handle and slots are read and cleared in place, with no
+// call into Mono (whose every embedding function pays for a thread-state
+// check). Only a thread inside a call (GC-unsafe) touches slots, so no
+// collection runs meanwhile; clearing a slot needs no write barrier, since
+// storing null makes no reference a collector could miss.
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -15,39 +19,52 @@ using namespace mono;
 
 namespace {
 
-// A root array is the GC handle of its object[].
-uint32_t handleOf(RootArray array) { return static_cast<uint32_t>(array); }
+struct RootPage {
+    uint32_t handle;
+    MonoArray* array;
+    O* slots;
+};
 
-MonoArray* arrayOf(RootArray array) { return reinterpret_cast<MonoArray*>(mono_gchandle_get_target(handleOf(array))); }
+RootPage& pageOf(RootArray array) { return *reinterpret_cast<RootPage*>(static_cast<std::uintptr_t>(array)); }
 
 } // namespace
 
 RootArray newRootArray(std::size_t length) {
     MonoArray* a = mono_array_new(host().domain, mono_get_object_class(), length);
     if (!a) throw std::bad_alloc();
-    return RootArray{mono_gchandle_new(reinterpret_cast<O>(a), false)};
+    auto* page = new RootPage{mono_gchandle_new(reinterpret_cast<O>(a), true), a,
+                              reinterpret_cast<O*>(mono_array_addr_with_size(a, sizeof(O), 0))};
+    return RootArray{reinterpret_cast<std::uintptr_t>(page)};
 }
 
-void freeRootArray(RootArray array) noexcept { mono_gchandle_free(handleOf(array)); }
+void freeRootArray(RootArray array) noexcept {
+    RootPage* page = &pageOf(array);
+    mono_gchandle_free(page->handle);
+    delete page;
+}
 
 void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
-    MonoArray* a = arrayOf(array);
-    mono_array_setref(a, index, raw(value));
+    RootPage& page = pageOf(array);
+    mono_array_setref(page.array, index, raw(value));
 }
 
 void clearRootSlot(RootArray array, std::size_t index) noexcept {
-    MonoArray* a = arrayOf(array);
-    mono_array_setref(a, index, nullptr);
+    __atomic_store_n(&pageOf(array).slots[index], nullptr, __ATOMIC_RELAXED);
 }
 
-Ref rootSlot(RootArray array, std::size_t index) { return own(mono_array_get(arrayOf(array), O, index)); }
+Ref rootSlot(RootArray array, std::size_t index) {
+    return own(__atomic_load_n(&pageOf(array).slots[index], __ATOMIC_RELAXED));
+}
 
 void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text) {
     MonoString* s = mono_string_new_utf16(host().domain, reinterpret_cast<const mono_unichar2*>(text.data()),
                                           static_cast<int32_t>(text.size()));
     if (!s) throw std::bad_alloc();
-    MonoArray* a = arrayOf(array);
-    mono_array_setref(a, index, reinterpret_cast<O>(s));
+    mono_array_setref(pageOf(array).array, index, reinterpret_cast<O>(s));
+}
+
+void registerRootPage(std::size_t page, RootArray array) {
+    net::installRootPage(static_cast<int32_t>(page), own(reinterpret_cast<O>(pageOf(array).array)));
 }
 
 } // namespace bexil::rt

@@ -27,7 +27,9 @@ struct ThreadState {
     LowStack lowStack; // the low stack pages before Mono's guard, for the thread that starts Mono
 };
 
-thread_local ThreadState THREAD;
+// Read twice by every call: the static TLS model (as STACK_LOW of the stack
+// guard already asks) makes that a plain load rather than a __tls_get_addr call.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadState THREAD;
 
 // Attaches the calling thread and leaves it running: first out of the
 // GC-safe state the start-up left it in, then attached, then its stack given

@@ -35,6 +35,9 @@ namespace Bexil.Runtime
 
         static object[] RootArray(IntPtr array) { return (object[])GCHandle.FromIntPtr(array).Target; }
 
+        // The array itself, for a handle of the caller's own.
+        public static object[] RootArrayObject(IntPtr array) { return RootArray(array); }
+
         public static void SetRootSlot(IntPtr array, int index, object value) { RootArray(array)[index] = value; }
         public static void ClearRootSlot(IntPtr array, int index) { RootArray(array)[index] = null; }
         public static object RootSlot(IntPtr array, int index) { return RootArray(array)[index]; }

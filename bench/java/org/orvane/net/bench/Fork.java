@@ -10,7 +10,8 @@ import java.util.concurrent.CyclicBarrier;
  * One fork of the benchmark, in a JVM of its own: warms each operation up,
  * times several batches and prints "RESULT<tab>operation<tab>ns per call"
  * (the median batch) for each. Arguments: the harness's native library and
- * the benchmark's C# assembly. A row named "..., N threads" runs the
+ * the benchmark's C# assembly, then the command that starts the loopback
+ * comparator's server (none: no comparator row). A row named "..., N threads" runs the
  * operation on N threads at once; its ns per call is the wall-clock time
  * over the calls of all threads, so one thread's figure over it is the
  * speed-up.
@@ -34,7 +35,7 @@ public final class Fork {
 
     private Fork() {}
 
-    public static void main(String[] args) {
+    public static void main(String[] args) throws Exception {
         System.load(args[0]);
         org.orvane.net.Object bridge = new org.orvane.net.Object();
         org.orvane.net.Object assembly = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(args[1]));
@@ -44,18 +45,30 @@ public final class Fork {
         Object[] values = {"2", "40"};
         String[] types = {"java.lang.Integer", "java.lang.Integer"};
 
-        report("empty JNI call", measure(n -> {
+        Op empty = n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
-        }));
+        };
+        report("empty JNI call", measure(empty));
+        report("empty JNI call, 8 threads", measureParallel(8, empty));
+        // deleteHelper(0) does nothing but the frame of every entry point: the
+        // two thread-state changes of a call, and the check that the runtime runs.
+        Op frame = n -> {
+            for (int i = 0; i < n; i++) bridge.deleteHelper(0);
+        };
+        report(FRAME, measure(frame));
+        report(FRAME + ", 8 threads", measureParallel(8, frame));
+        report(FRAME + ", 2000 Java frames deep", measure(n -> deep(2000, frame, n)));
         Op nativeString = n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(bridge.nativeString("bench"));
         };
         report("nativeString + deleteHelper", measure(nativeString));
         for (int threads : new int[] {2, 4, 8, 16})
             report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
-        report("invokeNative Add(int, int) + deleteHelper", measure(n -> {
+        Op invokeNative = n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(calc.invokeNative("Add", values, types));
-        }));
+        };
+        report(INVOKE_NATIVE, measure(invokeNative));
+        report(INVOKE_NATIVE + ", 8 threads", measureParallel(8, invokeNative));
         report("invokeGenericNative Add(int, int)", measure(n -> {
             for (int i = 0; i < n; i++) calc.invokeGenericNative("Add", values, types, holder);
         }));
@@ -81,8 +94,28 @@ public final class Fork {
                 return Double.parseDouble(holder.invokeForString("getValue"));
             }));
         }
+        if (args.length > 2) {
+            List<String> server = Arrays.asList(args).subList(2, args.length);
+            try (LoopbackAdd remote = new LoopbackAdd(server)) {
+                if (remote.add(2, 40) != 42) throw new IllegalStateException("the loopback server's Add is wrong");
+                report(LOOPBACK, measure(n -> {
+                    for (int i = 0; i < n; i++) sink += remote.add(i, 40);
+                }));
+            }
+        }
         System.out.println("SINK\t" + sink);
     }
+
+    static final String INVOKE_NATIVE = "invokeNative Add(int, int) + deleteHelper";
+    static final String FRAME = "deleteHelper(0): the frame alone";
+
+    /** Runs op under depth more Java frames. */
+    static void deep(int depth, Op op, int n) {
+        if (depth == 0) op.run(n);
+        else deep(depth - 1, op, n);
+        sink += depth;
+    }
+    static final String LOOPBACK = "Add(int, int) over loopback TCP to a separate .NET process";
 
     static void report(String operation, double ns) {
         System.out.println("RESULT\t" + operation + "\t" + ns);

@@ -12,52 +12,97 @@ import java.util.Locale;
 import java.util.Map;
 
 /**
- * Runs {@link Fork} in several separate JVMs and prints, as a Markdown
- * table, the median over the forks of each operation's ns per call and its
- * ratio to the empty JNI call of the same run.
+ * Runs {@link Fork} in several separate JVMs for every backend given and
+ * prints one Markdown table: for each backend and operation, the median over
+ * the forks of its ns per call, and the median over the forks of its ratio
+ * to the empty JNI call of the same fork. The forks of the backends take
+ * turns, so a change of machine load falls on all of them alike.
  *
  * <p>System properties: bench.forks (default 5), bench.java, bench.classpath,
- * bench.library (the bridge's native library), bench.tinylib, bench.fixture.
+ * bench.libraries ("runtime=path" pairs, comma-separated: the bridge's native
+ * libraries), bench.tinylib, bench.fixture, and optionally bench.server (the
+ * comparator's server command, its words separated by the path separator).
  */
 public final class Harness {
+    static final String EMPTY = "empty JNI call";
+    static final String EIGHT = ", 8 threads";
+    static final String THROUGHPUT = ": throughput on 8 threads / on 1 thread";
+
     private Harness() {}
 
     public static void main(String[] args) throws IOException, InterruptedException {
         int forks = Integer.getInteger("bench.forks", 5);
-        List<String> cmd = List.of(require("bench.java"), "-cp", require("bench.classpath"),
-                "-Dorg.orvane.net.library=" + require("bench.library"), Fork.class.getName(), require("bench.tinylib"),
-                require("bench.fixture"));
+        Map<String, String> libraries = new LinkedHashMap<>();
+        for (String pair : require("bench.libraries").split(",")) {
+            int eq = pair.indexOf('=');
+            libraries.put(pair.substring(0, eq), pair.substring(eq + 1));
+        }
+        String server = System.getProperty("bench.server", "");
 
-        Map<String, List<Double>> results = new LinkedHashMap<>();
+        // runtime -> operation -> one figure per fork, for ns and for the ratio
+        Map<String, Map<String, List<Double>>> ns = new LinkedHashMap<>();
+        Map<String, Map<String, List<Double>>> ratios = new LinkedHashMap<>();
         for (int f = 1; f <= forks; f++) {
-            System.err.printf("fork %d of %d%n", f, forks);
-            Process p = new ProcessBuilder(cmd).redirectError(ProcessBuilder.Redirect.INHERIT)
-                    .redirectInput(new File("/dev/null")).start();
-            try (BufferedReader out = new BufferedReader(new InputStreamReader(p.getInputStream(), StandardCharsets.UTF_8))) {
-                for (String line; (line = out.readLine()) != null;) {
-                    String[] parts = line.split("\t");
-                    if (parts.length == 3 && parts[0].equals("RESULT")) {
-                        results.computeIfAbsent(parts[1], k -> new ArrayList<>()).add(Double.parseDouble(parts[2]));
+            for (Map.Entry<String, String> lib : libraries.entrySet()) {
+                String runtime = lib.getKey();
+                System.err.printf("fork %d of %d, %s%n", f, forks, runtime);
+                List<String> cmd = new ArrayList<>(List.of(require("bench.java"), "-cp", require("bench.classpath"),
+                        "-Dorg.orvane.net.library=" + lib.getValue(), Fork.class.getName(), require("bench.tinylib"),
+                        require("bench.fixture")));
+                if (!server.isEmpty()) cmd.addAll(List.of(server.split(File.pathSeparator)));
+                Map<String, Double> fork = runFork(cmd, runtime, f);
+                Double empty = fork.get(EMPTY);
+                Map<String, List<Double>> n = ns.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
+                Map<String, List<Double>> r = ratios.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
+                for (Map.Entry<String, Double> e : fork.entrySet()) {
+                    n.computeIfAbsent(e.getKey(), k -> new ArrayList<>()).add(e.getValue());
+                    r.computeIfAbsent(e.getKey(), k -> new ArrayList<>()).add(e.getValue() / empty);
+                    String op = e.getKey();
+                    if (op.endsWith(EIGHT) && fork.containsKey(op.substring(0, op.length() - EIGHT.length()))) {
+                        String one = op.substring(0, op.length() - EIGHT.length());
+                        r.computeIfAbsent(one + THROUGHPUT, k -> new ArrayList<>()).add(fork.get(one) / e.getValue());
                     }
                 }
             }
-            int rc = p.waitFor();
-            if (rc != 0) {
-                System.err.println("fork " + f + " exited with " + rc);
-                System.exit(1);
-            }
         }
 
-        double empty = median(results.get("empty JNI call"));
-        System.out.printf("Median of %d forks (separate JVMs); in each, the median of %d timed batches of about %d ms "
-                + "after %d ms of warm-up.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
-        System.out.println("| Operation | ns per call | Ratio to the empty JNI call |");
-        System.out.println("|---|---:|---:|");
-        for (Map.Entry<String, List<Double>> e : results.entrySet()) {
-            double ns = median(e.getValue());
-            System.out.printf(Locale.ROOT, "| %s | %s | %.1f |%n", e.getKey(), ns < 100 ? String.format(Locale.ROOT, "%.1f", ns)
-                    : String.format(Locale.ROOT, "%.0f", ns), ns / empty);
+        System.out.printf("Median of %d forks (separate JVMs) per backend; in each, the median of %d timed batches of "
+                + "about %d ms after %d ms of warm-up. Ratio: the median over the forks of the fork's ns per call over its "
+                + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
+                + "row is the one-thread ns per call over the 8-thread one (fork by fork). The loopback server runs on "
+                + "Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
+        System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call |");
+        System.out.println("|---|---|---:|---:|");
+        for (String runtime : ns.keySet()) {
+            for (Map.Entry<String, List<Double>> e : ratios.get(runtime).entrySet()) {
+                List<Double> figures = ns.get(runtime).get(e.getKey());
+                String nsText = figures == null ? "–" : format(median(figures));
+                System.out.printf(Locale.ROOT, "| %s | %s | %s | %.1f |%n", runtime, e.getKey(), nsText, median(e.getValue()));
+            }
         }
+    }
+
+    private static Map<String, Double> runFork(List<String> cmd, String runtime, int f)
+            throws IOException, InterruptedException {
+        Map<String, Double> fork = new LinkedHashMap<>();
+        Process p = new ProcessBuilder(cmd).redirectError(ProcessBuilder.Redirect.INHERIT)
+                .redirectInput(new File("/dev/null")).start();
+        try (BufferedReader out = new BufferedReader(new InputStreamReader(p.getInputStream(), StandardCharsets.UTF_8))) {
+            for (String line; (line = out.readLine()) != null;) {
+                String[] parts = line.split("\t");
+                if (parts.length == 3 && parts[0].equals("RESULT")) fork.put(parts[1], Double.parseDouble(parts[2]));
+            }
+        }
+        int rc = p.waitFor();
+        if (rc != 0 || !fork.containsKey(EMPTY)) {
+            System.err.println("fork " + f + " (" + runtime + ") exited with " + rc);
+            System.exit(1);
+        }
+        return fork;
+    }
+
+    private static String format(double ns) {
+        return ns < 100 ? String.format(Locale.ROOT, "%.1f", ns) : String.format(Locale.ROOT, "%.0f", ns);
     }
 
     private static String require(String property) {

@@ -4,6 +4,12 @@ package org.orvane.net;
  * A wrapper of a .NET object held by the bridge: its "plongObj" field holds
  * the handle of the object. The native methods are the bridge's whole
  * boundary; every failure of the .NET side arrives as {@link NetException}.
+ *
+ * <p>The first use of this class loads the native library of one .NET
+ * runtime, named by the system property {@code org.orvane.net.runtime}:
+ * {@code mono} (the default) or {@code dotnet}. {@code org.orvane.net.library}
+ * names a library file instead; else the runtime's library is looked for on
+ * {@code java.library.path}, then in the jar.
  */
 public class Object {
     static {

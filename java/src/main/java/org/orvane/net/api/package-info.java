@@ -29,6 +29,10 @@
  * failures arrive as {@link org.orvane.net.NetException}. Everything here may
  * be used from several threads.
  *
+ * <p>The bridge runs on Mono or on .NET (CoreCLR), one per process:
+ * {@code -Dorg.orvane.net.runtime=mono} (the default) or {@code =dotnet}
+ * picks the native library (see {@link org.orvane.net.Object}).
+ *
  * <p>These classes are built on the native methods of
  * {@link org.orvane.net.Object}, which stay available for code that wants
  * the raw handles.

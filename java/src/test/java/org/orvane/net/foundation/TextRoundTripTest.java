@@ -7,7 +7,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 import org.orvane.net.testing.Bridge;
 
-/** Java text reaches .NET and comes back unchanged, through modified UTF-8 both ways. */
+/** Java text reaches .NET and comes back unchanged, as UTF-16 code units both ways. */
 class TextRoundTripTest {
     @ParameterizedTest
     @ValueSource(strings = {"", "plain", "Gr\u00fc\u00dfe, caf\u00e9", "\u4e2d\u6587 \u20ac", "emoji \uD83C\uDF89!",

@@ -83,10 +83,12 @@ public final class FreshJvm {
         private final List<String> jvmOptions = new ArrayList<>();
         private final Map<String, String> environment = new HashMap<>();
         private final List<String> unsetEnvironment = new ArrayList<>();
+        private final List<String> droppedProperties = new ArrayList<>();
         private final List<String> args = new ArrayList<>();
         private Path directory;
         private int limitSeconds = DEFAULT_LIMIT_SECONDS;
         private boolean fromJar;
+        private Path jar;
 
         public Launch(Class<?> mainClass) {
             this.mainClass = mainClass;
@@ -99,6 +101,12 @@ public final class FreshJvm {
 
         public Launch jvmOption(String option) {
             jvmOptions.add(option);
+            return this;
+        }
+
+        /** Leaves out one of the suite's system properties that the child would otherwise get. */
+        public Launch withoutProperty(String name) {
+            droppedProperties.add(name);
             return this;
         }
 
@@ -123,6 +131,13 @@ public final class FreshJvm {
             return this;
         }
 
+        /** From another jar of the bridge (a modified copy), with no library path given. */
+        public Launch fromJar(Path bridgeJar) {
+            fromJar = true;
+            jar = bridgeJar;
+            return this;
+        }
+
         public Launch limitSeconds(int seconds) {
             limitSeconds = seconds;
             return this;
@@ -139,14 +154,16 @@ public final class FreshJvm {
             List<String> cmd = new ArrayList<>();
             cmd.add(java);
             if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
-            for (String p : new String[] {"org.orvane.net.library", "bexil.fixtures", "bexil.testClasspath", "bexil.java",
-                    "bexil.jvmMode", "bexil.jar", "bexil.testClasses"}) {
+            for (String p : new String[] {"org.orvane.net.library", "org.orvane.net.runtime", "bexil.runtime",
+                    "bexil.fixtures", "bexil.testClasspath", "bexil.java", "bexil.jvmMode", "bexil.jar",
+                    "bexil.testClasses"}) {
                 String v = System.getProperty(p);
-                if (v != null && !(fromJar && p.equals("org.orvane.net.library"))) cmd.add("-D" + p + "=" + v);
+                if (v != null && !(fromJar && p.equals("org.orvane.net.library")) && !droppedProperties.contains(p))
+                    cmd.add("-D" + p + "=" + v);
             }
             cmd.addAll(jvmOptions);
             cmd.add("-cp");
-            cmd.add(fromJar ? jarClasspath()
+            cmd.add(fromJar ? jarClasspath(jar)
                     : System.getProperty("bexil.testClasspath", System.getProperty("java.class.path")));
             cmd.add(mainClass.getName());
             cmd.addAll(args);
@@ -190,8 +207,8 @@ public final class FreshJvm {
         }
     }
 
-    private static String jarClasspath() {
-        String jar = System.getProperty("bexil.jar");
+    private static String jarClasspath(Path otherJar) {
+        String jar = otherJar != null ? otherJar.toString() : System.getProperty("bexil.jar");
         String testClasses = System.getProperty("bexil.testClasses");
         if (jar == null || testClasses == null)
             throw new IllegalStateException("system properties bexil.jar and bexil.testClasses are not set");

@@ -1,0 +1,74 @@
+package org.orvane.net.bench;
+
+/**
+ * One operation in a loop for a given time, for a sampling profiler to look
+ * at: arguments are the benchmark's C# assembly, the operation
+ * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
+ * accessNativeProperty, or frame: deleteHelper(0), the entry frame alone), the seconds to run after a second of warm-up, and
+ * optionally the number of threads that run it at once (default 1; with
+ * more, the loops run on threads named "bexil-loop").
+ */
+public final class ProfileLoop {
+    private ProfileLoop() {}
+
+    public static void main(String[] args) {
+        org.orvane.net.Object bridge = new org.orvane.net.Object();
+        org.orvane.net.Object assembly = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(args[0]));
+        org.orvane.net.Object calc = new org.orvane.net.Object(
+                bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
+        org.orvane.net.Object holder = new org.orvane.net.Object(bridge.initHelper());
+        Object[] values = {"2", "40"};
+        String[] types = {"java.lang.Integer", "java.lang.Integer"};
+        Runnable op = switch (args[1]) {
+            case "invokeNative" -> () -> bridge.deleteHelper(calc.invokeNative("Add", values, types));
+            case "invokeGenericNative" -> () -> calc.invokeGenericNative("Add", values, types, holder);
+            case "nativeString" -> () -> bridge.deleteHelper(bridge.nativeString("bench"));
+            case "frame" -> () -> bridge.deleteHelper(0);
+            case "createInstanceLib" -> () -> bridge.deleteHelper(
+                    bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
+            case "accessNativeProperty" -> () -> bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
+            default -> throw new IllegalArgumentException("unknown operation " + args[1]);
+        };
+        int threads = args.length > 3 ? Integer.parseInt(args[3]) : 1;
+        org.orvane.net.Object corlib = new org.orvane.net.Object(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
+        Runnable collections = () -> {
+            org.orvane.net.Object.invokeStaticGenericNative(corlib, "System.GC", "CollectionCount", new Object[] {"0"},
+                    new String[] {"java.lang.Integer"}, holder);
+            System.out.println("NURSERY_COLLECTIONS " + holder.invokeForString("getValue"));
+        };
+        collections.run();
+        Runtime.getRuntime().addShutdownHook(new Thread(collections));
+        long seconds = (long) (Double.parseDouble(args[2]) * 1e9);
+        if (threads == 1) {
+            System.out.println("CALLS " + loop(op, seconds));
+            return;
+        }
+        java.util.concurrent.atomic.AtomicLong calls = new java.util.concurrent.atomic.AtomicLong();
+        Thread[] workers = new Thread[threads];
+        for (int t = 0; t < threads; t++) {
+            workers[t] = new Thread(() -> calls.addAndGet(loop(op, seconds)), "bexil-loop");
+            workers[t].start();
+        }
+        for (Thread w : workers) {
+            try {
+                w.join();
+            } catch (InterruptedException e) {
+                throw new IllegalStateException(e);
+            }
+        }
+        System.out.println("CALLS " + calls.get());
+    }
+
+    /** A second of warm-up, then the operation for the given time; answers the calls made after the warm-up. */
+    static long loop(Runnable op, long nanos) {
+        long warm = System.nanoTime() + 1_000_000_000L;
+        while (System.nanoTime() < warm) op.run();
+        long end = System.nanoTime() + nanos;
+        long calls = 0;
+        while (System.nanoTime() < end) {
+            for (int i = 0; i < 1000; i++) op.run();
+            calls += 1000;
+        }
+        return calls;
+    }
+}

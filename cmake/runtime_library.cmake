@@ -1,0 +1,55 @@
+# The runtime-neutral code, compiled once, and the function each backend file
+# calls to make its shared library from it.
+#
+#   bexil_add_runtime_library(<runtime> SOURCES <files...> [LIBRARIES <libs...>])
+#
+# creates the target bexil-<runtime>-2.0, written to
+# ${DIST_DIR}/libbexil-<runtime>-2.0.so: bexil_core plus the backend's sources,
+# exporting only the sixteen entry points. The jar and the tests pick up every
+# library made this way (global property BEXIL_RUNTIME_LIBRARIES).
+
+set(BEXIL_COMMON_FLAGS -Wall -Wextra -Werror -fvisibility=hidden -fvisibility-inlines-hidden)
+set(BEXIL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
+
+# Everything outside the backends: JNI boundary, loading, operations, text,
+# and the neutral files of the runtime layer itself (not its backend folders).
+file(GLOB BEXIL_CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/common/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/boundary/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/loading/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/operations/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/runtime/*.cpp)
+
+# An object library, so that every object (the JNI exports included, which
+# nothing inside the library references) is linked into each runtime library.
+add_library(bexil_core OBJECT ${BEXIL_CORE_SOURCES} "${JNI_HEADER}")
+add_dependencies(bexil_core java_classes)
+set_target_properties(bexil_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(bexil_core PUBLIC ${CMAKE_SOURCE_DIR}/src PRIVATE "${JNI_HEADERS}" ${JNI_INCLUDE_DIRS})
+target_compile_options(bexil_core PRIVATE ${BEXIL_COMMON_FLAGS})
+if(BEXIL_SANITIZE)
+  target_compile_options(bexil_core PRIVATE ${BEXIL_SANITIZER_FLAGS})
+endif()
+
+function(bexil_add_runtime_library runtime)
+  cmake_parse_arguments(R "" "" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT R_SOURCES)
+    message(FATAL_ERROR "bexil_add_runtime_library(${runtime}): no SOURCES given")
+  endif()
+  set(target bexil-${runtime}-2.0)
+  add_library(${target} SHARED ${R_SOURCES})
+  target_link_libraries(${target} PRIVATE bexil_core ${R_LIBRARIES} ${CMAKE_DL_LIBS})
+  target_compile_options(${target} PRIVATE ${BEXIL_COMMON_FLAGS})
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/exports.map -Wl,--no-undefined -Wl,-z,defs
+    -static-libstdc++ -static-libgcc)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${DIST_DIR}"
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/exports.map)
+  if(BEXIL_SANITIZE)
+    target_compile_options(${target} PRIVATE ${BEXIL_SANITIZER_FLAGS})
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY BEXIL_RUNTIME_LIBRARIES ${target})
+  set_property(GLOBAL APPEND PROPERTY BEXIL_BUILT_RUNTIMES ${runtime})
+endfunction()

@@ -1,0 +1,37 @@
+#include "operations/call_request.h"
+
+#include "runtime/runtime.h"
+
+namespace bexil::ops {
+
+namespace {
+
+// Text for managed code: never a null pointer, even when empty.
+const char16_t* charsOf(std::u16string_view text) {
+    static const char16_t none = 0;
+    return text.empty() ? &none : text.data();
+}
+
+int32_t lengthOf(std::u16string_view text) { return static_cast<int32_t>(text.size()); }
+
+} // namespace
+
+void invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots args, int32_t result, int32_t holder) {
+    rt::invokeInto(target, charsOf(methodName), lengthOf(methodName), args.slots, static_cast<int32_t>(args.count),
+                   result, holder);
+}
+
+void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
+    rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, static_cast<int32_t>(args.count),
+                   result);
+}
+
+void propertyInto(int32_t target, std::u16string_view propertyName, std::u16string_view targetType, int32_t result,
+                  int32_t holder) {
+    rt::propertyInto(target, charsOf(propertyName), lengthOf(propertyName), charsOf(targetType),
+                     lengthOf(targetType), result, holder);
+}
+
+bool isHelperRecord(int32_t record) { return rt::isHelperRecord(record); }
+
+} // namespace bexil::ops

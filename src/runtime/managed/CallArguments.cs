@@ -1,0 +1,89 @@
+using System;
+using System.Globalization;
+using System.Runtime.InteropServices;
+
+namespace Bexil.Runtime
+{
+    // One argument of a call as the native library lays it out (the same
+    // layout as ops::ArgumentSlot in src/operations/call_request.h): typed
+    // text, or the record of a wrapper's handle.
+    [StructLayout(LayoutKind.Sequential)]
+    unsafe struct ArgumentSlot
+    {
+        public char* Text;   // UTF-16, null for a wrapper argument
+        public int Length;
+        public int Type;     // a JavaType code
+        public int Record;   // a wrapper's record; -1 for handle zero
+        public int Unused;
+    }
+
+    // Decoding typed arguments, in order, as the native decoding does: the
+    // wrapper's object; the null marker; a name without an entry fails with
+    // a null-reference error; dates by DateTime.Parse; everything else by
+    // Convert.ChangeType, under the calling thread's current culture.
+    static unsafe class CallArguments
+    {
+        // JavaType codes (src/operations/type_resolver.h).
+        const int Integer = 1, Long = 7, Date = 10, Wrapper = 11, Rows = 11;
+
+        // The .NET type of each row of the Java type table, by code.
+        static readonly Type[] RowTypes =
+        {
+            typeof(string), typeof(int), typeof(double), typeof(char), typeof(byte), typeof(bool),
+            typeof(double), typeof(long), typeof(short), typeof(decimal), typeof(DateTime),
+        };
+
+        internal static object[] Decode(ArgumentSlot* args, int count)
+        {
+            var values = new object[count];
+            NumberFormatInfo format = null; // the culture's, read once per call when a number needs it
+            for (int i = 0; i < count; i++) values[i] = Decode(ref args[i], ref format);
+            return values;
+        }
+
+        static object Decode(ref ArgumentSlot a, ref NumberFormatInfo format)
+        {
+            if (a.Type == Wrapper) return RootPages.Target(a.Record);
+            if (IsNullMarker(a.Text, a.Length)) return null;
+            if (a.Type >= Rows) throw (Exception)Ops.NullRecordError(); // no entry: N is null
+            if (a.Type == Integer || a.Type == Long)
+            {
+                long whole;
+                if (TryWholeNumber(a.Text, a.Length, a.Type == Integer ? 9 : 18, ref format, out whole))
+                    return a.Type == Integer ? (object)(int)whole : (object)whole;
+            }
+            string text = new string(a.Text, 0, a.Length);
+            if (a.Type == Date) return DateTime.Parse(text);
+            return Convert.ChangeType(text, RowTypes[a.Type]);
+        }
+
+        static bool IsNullMarker(char* s, int length)
+        {
+            return length == 6 && s[0] == '[' && s[1] == 'N' && s[2] == 'U' && s[3] == 'L' && s[4] == 'L' && s[5] == ']';
+        }
+
+        // A whole number read exactly as Int32.Parse/Int64.Parse read it under
+        // the current culture, where that is certain: an optional '-', then 1
+        // to maxDigits ASCII digits (no overflow), and a culture whose signs
+        // are "-" and "+". Anything else is left to the runtime's own parse.
+        static bool TryWholeNumber(char* s, int length, int maxDigits, ref NumberFormatInfo format, out long value)
+        {
+            value = 0;
+            int i = 0;
+            bool negative = length > 0 && s[0] == '-';
+            if (negative) i = 1;
+            int digits = length - i;
+            if (digits < 1 || digits > maxDigits) return false;
+            for (; i < length; i++)
+            {
+                int d = s[i] - '0';
+                if ((uint)d > 9) return false;
+                value = value * 10 + d;
+            }
+            if (format == null) format = NumberFormatInfo.CurrentInfo;
+            if (format.NegativeSign != "-" || format.PositiveSign != "+") return false;
+            if (negative) value = -value;
+            return true;
+        }
+    }
+}

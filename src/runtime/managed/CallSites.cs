@@ -1,0 +1,155 @@
+using System;
+using System.Reflection;
+using System.Threading;
+
+namespace Bexil.Runtime
+{
+    // The members the fast operations found, remembered by exactly what the
+    // runtime's lookup depends on: the target's run-time type (or the class
+    // created), the member name compared ordinally, and each argument's
+    // run-time type. The culture is no part of it: it matters only to the
+    // decoding, which runs on every call. Only found members are remembered;
+    // misses, ambiguity and errors are asked of the runtime again each time.
+    // A direct-mapped table of immutable entries: a lookup takes no lock and
+    // allocates nothing, a newer entry simply replaces an older one in its
+    // place, and the table never grows.
+    static unsafe class CallSites
+    {
+        const int Size = 4096;
+        // A member is compiled after this many calls: one-off calls keep to reflection.
+        const int CompileAfter = 2;
+
+        internal sealed class Site
+        {
+            internal readonly object Owner;       // the target's run-time type, or the assembly or class of a creation
+            internal readonly string Name;        // null for constructors
+            internal readonly string Qualifier;   // a property's type name; null for others
+            internal readonly Type[] Arguments;
+            internal readonly int Hash;
+            internal readonly MemberInfo Member;
+            internal readonly int ParameterCount;
+            internal readonly bool ReturnsVoid;
+            internal readonly bool Compilable;
+            internal CompiledInvokers.Invoker Compiled;
+            internal int Calls;
+
+            internal Site(object owner, string name, string qualifier, Type[] arguments, int hash, MemberInfo member,
+                          int parameterCount, bool returnsVoid, bool compilable)
+            {
+                Owner = owner;
+                Name = name;
+                Qualifier = qualifier;
+                Arguments = arguments;
+                Hash = hash;
+                Member = member;
+                ParameterCount = parameterCount;
+                ReturnsVoid = returnsVoid;
+                Compilable = compilable;
+            }
+
+            internal bool Matches(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
+                                  object[] args)
+            {
+                if (Hash != hash || !ReferenceEquals(Owner, owner)) return false;
+                if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
+                if (args == null) return Arguments == null;
+                if (Arguments == null || Arguments.Length != args.Length) return false;
+                for (int i = 0; i < args.Length; i++)
+                    if (!ReferenceEquals(Arguments[i], args[i].GetType())) return false;
+                return true;
+            }
+
+            // Calls the member: compiled once it has been called often enough.
+            internal object Invoke(object target, object[] args)
+            {
+                CompiledInvokers.Invoker compiled = Compiled;
+                if (compiled == null && Compilable && Interlocked.Increment(ref Calls) > CompileAfter)
+                    compiled = Compiled = Compile();
+                if (compiled != null) return CompiledInvokers.Call(compiled, target, args);
+                var method = Member as MethodInfo;
+                if (method != null) return method.Invoke(target, args);
+                var property = Member as PropertyInfo;
+                if (property != null) return property.GetValue(target, null);
+                return Activator.CreateInstance((Type)Member, args);
+            }
+
+            CompiledInvokers.Invoker Compile()
+            {
+                var method = Member as MethodInfo;
+                if (method != null) return CompiledInvokers.ForMethod(method);
+                var property = Member as PropertyInfo;
+                if (property != null) return CompiledInvokers.ForMethod(property.GetGetMethod(true));
+                return CompiledInvokers.ForConstructor(Constructor);
+            }
+
+            // For a type to create: the constructor a compiled invoker runs.
+            internal ConstructorInfo Constructor;
+            // A method found with optional parameters after the arguments: its defaults fill them.
+            internal bool DefaultsFilled;
+            // The names of the run-time type of the last result rendered.
+            internal volatile ResultNames LastResult;
+        }
+
+        internal sealed class ResultNames
+        {
+            internal readonly Type Type;
+            internal readonly string FullName;
+            internal readonly string Name;
+
+            internal ResultNames(Type type, string fullName, string name)
+            {
+                Type = type;
+                FullName = fullName;
+                Name = name;
+            }
+        }
+
+        static readonly Site[] Table = new Site[Size];
+
+        static bool SameText(string s, char* chars, int length)
+        {
+            if (s == null) return length == 0;
+            if (s.Length != length) return false;
+            for (int i = 0; i < length; i++)
+                if (s[i] != chars[i]) return false;
+            return true;
+        }
+
+        // The hash of a key (qualifier and args may be absent); the argument types are each argument's GetType(),
+        // so a null argument fails here with a null-reference error.
+        internal static int HashOf(object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
+                                   object[] args)
+        {
+            var type = owner as Type;
+            int h = type != null ? TypeHash(type) : 0;
+            for (int i = 0; i < nameLength; i++) h = h * 31 + name[i];
+            for (int i = 0; i < qualifierLength; i++) h = h * 37 + qualifier[i];
+            if (args != null)
+                for (int i = 0; i < args.Length; i++) h = h * 41 + TypeHash(args[i].GetType());
+            return h;
+        }
+
+        // A type's runtime handle is a field of it (an identity hash is an internal call on Mono).
+        static int TypeHash(Type t) { return t.TypeHandle.Value.GetHashCode(); }
+
+        internal static Site Find(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
+                                  object[] args)
+        {
+            Site s = Volatile.Read(ref Table[hash & (Size - 1)]);
+            return s != null && s.Matches(hash, owner, name, nameLength, qualifier, qualifierLength, args) ? s : null;
+        }
+
+        internal static Site Remember(Site s)
+        {
+            Volatile.Write(ref Table[s.Hash & (Size - 1)], s);
+            return s;
+        }
+
+        internal static Type[] TypesOf(object[] args)
+        {
+            var types = new Type[args.Length];
+            for (int i = 0; i < args.Length; i++) types[i] = args[i].GetType();
+            return types;
+        }
+    }
+}

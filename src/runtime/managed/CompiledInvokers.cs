@@ -1,0 +1,120 @@
+using System;
+using System.Reflection;
+using System.Reflection.Emit;
+
+namespace Bexil.Runtime
+{
+    // Compiled stand-ins for MethodBase.Invoke, PropertyInfo.GetValue and
+    // Activator.CreateInstance, for members whose parameter types are exactly
+    // the arguments' run-time types, so no argument needs the binder's
+    // coercion. They make the same call: an instance method virtually on its
+    // target, the result boxed (null for void). Everything the member raises
+    // is wrapped in TargetInvocationException, as reflection wraps it.
+    static class CompiledInvokers
+    {
+        internal delegate object Invoker(object target, object[] args);
+
+        // Whether a method can be called by a compiled invoker with these
+        // argument types: the types equal, no by-reference or pointer types,
+        // nothing generic left open, and no value type as the target (the
+        // reflective call works on the boxed target itself, a compiled one
+        // would on a copy).
+        internal static bool Fits(MethodBase m, Type[] argumentTypes)
+        {
+            if (m.ContainsGenericParameters || m.CallingConvention == CallingConventions.VarArgs) return false;
+            Type declaring = m.DeclaringType;
+            if (declaring == null || declaring.IsInterface) return false;
+            if (!m.IsStatic && declaring.IsValueType) return false;
+            ParameterInfo[] ps = m.GetParameters();
+            if (ps.Length != argumentTypes.Length) return false;
+            for (int i = 0; i < ps.Length; i++)
+            {
+                Type p = ps[i].ParameterType;
+                if (p != argumentTypes[i] || p.IsByRef || p.IsPointer) return false;
+            }
+            var method = m as MethodInfo;
+            if (method != null && (method.ReturnType.IsByRef || method.ReturnType.IsPointer)) return false;
+            return true;
+        }
+
+        // A constructor Activator.CreateInstance would run as a plain new object.
+        internal static bool FitsConstructor(ConstructorInfo c, Type[] argumentTypes)
+        {
+            Type t = c.DeclaringType;
+            if (t == null || t.IsValueType || t.IsAbstract || t.ContainsGenericParameters || t.IsCOMObject) return false;
+            if (typeof(Delegate).IsAssignableFrom(t) || typeof(ContextBoundObject).IsAssignableFrom(t)) return false;
+            if (t == typeof(string) || t.IsArray) return false;
+            ParameterInfo[] ps = c.GetParameters();
+            if (ps.Length != argumentTypes.Length) return false;
+            for (int i = 0; i < ps.Length; i++)
+            {
+                Type p = ps[i].ParameterType;
+                if (p != argumentTypes[i] || p.IsByRef || p.IsPointer) return false;
+            }
+            return true;
+        }
+
+        internal static Invoker ForMethod(MethodInfo m)
+        {
+            var dm = new DynamicMethod("bexil$" + m.Name, typeof(object), new[] { typeof(object), typeof(object[]) },
+                typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            if (!m.IsStatic)
+            {
+                il.Emit(OpCodes.Ldarg_0);
+                il.Emit(OpCodes.Castclass, m.DeclaringType);
+            }
+            LoadArguments(il, m.GetParameters());
+            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
+            ReturnBoxed(il, m.ReturnType);
+            return (Invoker)dm.CreateDelegate(typeof(Invoker));
+        }
+
+        internal static Invoker ForConstructor(ConstructorInfo c)
+        {
+            var dm = new DynamicMethod("bexil$new", typeof(object), new[] { typeof(object), typeof(object[]) },
+                typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            LoadArguments(il, c.GetParameters());
+            il.Emit(OpCodes.Newobj, c);
+            il.Emit(OpCodes.Ret);
+            return (Invoker)dm.CreateDelegate(typeof(Invoker));
+        }
+
+        static void LoadArguments(ILGenerator il, ParameterInfo[] ps)
+        {
+            for (int i = 0; i < ps.Length; i++)
+            {
+                Type p = ps[i].ParameterType;
+                il.Emit(OpCodes.Ldarg_1);
+                il.Emit(OpCodes.Ldc_I4, i);
+                il.Emit(OpCodes.Ldelem_Ref);
+                il.Emit(p.IsValueType ? OpCodes.Unbox_Any : OpCodes.Castclass, p);
+            }
+        }
+
+        static void ReturnBoxed(ILGenerator il, Type returnType)
+        {
+            if (returnType == typeof(void)) il.Emit(OpCodes.Ldnull);
+            else if (returnType.IsValueType) il.Emit(OpCodes.Box, returnType);
+            il.Emit(OpCodes.Ret);
+        }
+
+        // Calls a compiled invoker with reflection's wrapping of what it raises.
+        internal static object Call(Invoker invoker, object target, object[] args)
+        {
+            try
+            {
+                return invoker(target, args);
+            }
+            catch (System.Threading.ThreadAbortException)
+            {
+                throw;
+            }
+            catch (Exception e)
+            {
+                throw new TargetInvocationException(e);
+            }
+        }
+    }
+}

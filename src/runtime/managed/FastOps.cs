@@ -1,0 +1,173 @@
+using System;
+using System.Reflection;
+
+namespace Bexil.Runtime
+{
+    // The operations of whole calls: each does in one step, in the same order
+    // and with the same errors, what the native library otherwise asks of the
+    // runtime operation by operation. Texts come as UTF-16 in native memory,
+    // the objects behind handles are read from their records' slots, and a
+    // result goes straight into the slot of the record that will hold it, so
+    // a call makes no GC handle and crosses into managed code once.
+    static unsafe partial class Ops
+    {
+        // Makes the native library's root array known as page number page.
+        public static void InstallRootPage(int page, object[] slots) { RootPages.Install(page, slots); }
+
+        // nativeString: a new string into a record's slot.
+        public static void NewStringInto(char* text, int length, int record)
+        {
+            RootPages.Set(record, new string(text, 0, length));
+        }
+
+        // Whether a record holds a result holder or null: what the holder check lets through.
+        public static int IsHelperRecord(int record)
+        {
+            if (record < 0) return 0;
+            object o = RootPages.Get(record);
+            return o == null || o is org.orvane.net.Helper ? 1 : 0;
+        }
+
+        // invokeNative (result >= 0: into that record) and invokeGenericNative
+        // (holder >= 0: rendered into the holder unless the method is void):
+        // the target's type, the arguments, the method, the arity check, the call.
+        public static void InvokeInto(int target, char* name, int nameLength, IntPtr args, int argCount, int result,
+                                      int holder)
+        {
+            object t = RootPages.Target(target);
+            Type type = t.GetType();
+            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
+            CallSites.Site site = FindMethod(type, name, nameLength, values);
+            if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
+            else if (site.ParameterCount != argCount)
+            {
+                throw new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
+                                                    " doesn't provide correct number of parameters");
+            }
+            object r = site.Invoke(t, values);
+            if (result >= 0) RootPages.Set(result, r);
+            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+        }
+
+        // createInstanceLib: the assembly check, the class, the arguments, the constructor.
+        public static void CreateInto(int assembly, char* className, int classNameLength, IntPtr args, int argCount,
+                                      int result)
+        {
+            Assembly a = AsAssembly(RootPages.Target(assembly));
+            Type type = FindClass(a, className, classNameLength);
+            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
+            RootPages.Set(result, Create(type, values));
+        }
+
+        // accessNativeProperty (result >= 0) and accessGenericNativeProperty
+        // (holder >= 0): the property, the index check, its value.
+        public static void PropertyInto(int target, char* name, int nameLength, char* propertyType,
+                                        int propertyTypeLength, int result, int holder)
+        {
+            object t = RootPages.Target(target);
+            Type type = t.GetType();
+            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null);
+            if (site == null)
+            {
+                string n = new string(name, 0, nameLength);
+                PropertyInfo p = propertyTypeLength == 0
+                    ? GetProperty(type, n)
+                    : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
+                if (p.GetIndexParameters().Length > 0)
+                {
+                    throw new InvalidOperationException("Indexed property supplied " + n +
+                                                        " this method doesn't support indexed properties");
+                }
+                MethodInfo getter = p.GetGetMethod(true);
+                bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
+                string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);
+                site = CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
+            }
+            object v = site.Invoke(t, null);
+            if (result >= 0) RootPages.Set(result, v);
+            else Render(v, RootPages.Get(holder), site);
+        }
+
+        // The method getMethodInfo finds: by the arguments' run-time types;
+        // else the one that takes them followed by optional parameters (its
+        // defaults then fill the arguments, and the arity check is not made);
+        // else by name alone. None fails as the parameter count of a null method.
+        static CallSites.Site FindMethod(Type type, char* name, int nameLength, object[] args)
+        {
+            int hash = CallSites.HashOf(type, name, nameLength, null, 0, args);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, args);
+            if (site != null) return site;
+            string n = new string(name, 0, nameLength);
+            Type[] types = CallSites.TypesOf(args);
+            MethodInfo m = GetMethodByTypes(type, n, types);
+            bool defaultsFilled = false;
+            if (m == null)
+            {
+                m = GetMethodWithDefaults(type, n, types);
+                defaultsFilled = m != null;
+            }
+            if (m == null) m = GetMethodByName(type, n);
+            int parameters = ParameterCount(m); // a null method fails here
+            bool compilable = !defaultsFilled && CompiledInvokers.Fits(m, types);
+            bool returnsVoid = MemberName(ReturnType(m)) == "Void";
+            var made = new CallSites.Site(type, n, null, types, hash, m, parameters, returnsVoid, compilable);
+            made.DefaultsFilled = defaultsFilled;
+            return CallSites.Remember(made);
+        }
+
+        // Assembly.GetType of a class name; found classes are remembered.
+        static Type FindClass(Assembly a, char* name, int nameLength)
+        {
+            if (a == null) return AssemblyGetType(a, new string(name, 0, nameLength)); // the runtime's own error
+            int hash = CallSites.HashOf(a, name, nameLength, null, 0, null);
+            CallSites.Site site = CallSites.Find(hash, a, name, nameLength, null, 0, null);
+            if (site != null) return (Type)site.Member;
+            string n = new string(name, 0, nameLength);
+            Type type = AssemblyGetType(a, n);
+            if (type != null) CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
+            return type;
+        }
+
+        // Activator.CreateInstance(type, args), with a remembered constructor
+        // where the arguments' types are known (a null argument has none).
+        static object Create(Type type, object[] args)
+        {
+            if (type == null || Array.IndexOf(args, null) >= 0) return CreateInstance(type, args);
+            int hash = CallSites.HashOf(type, null, 0, null, 0, args);
+            CallSites.Site site = CallSites.Find(hash, type, null, 0, null, 0, args);
+            if (site == null)
+            {
+                Type[] types = CallSites.TypesOf(args);
+                ConstructorInfo c = type.GetConstructor(types);
+                bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
+                var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
+                made.Constructor = c;
+                site = CallSites.Remember(made);
+            }
+            return site.Invoke(null, args);
+        }
+
+        // Rendering into a result holder: the type's full name, then the text
+        // (a date in the fixed layout). A null result fails before any write.
+        // The names of the type a site's result had last are kept with the
+        // site (Mono builds a type's names anew on every request).
+        static void Render(object result, object holder, CallSites.Site site)
+        {
+            Type type = result.GetType();
+            CallSites.ResultNames names = site.LastResult;
+            if (names == null || !ReferenceEquals(names.Type, type))
+                site.LastResult = names = new CallSites.ResultNames(type, TypeFullName(type), MemberName(type));
+            string fullName = names.FullName;
+            if (names.Name == "DateTime")
+            {
+                object date = AsDateTime(result);
+                HelperSetType(holder, fullName);
+                HelperSetValue(holder, DateToString(date, "yyyy-MM-dd HH:mm:sszzz"));
+                return;
+            }
+            HelperSetType(holder, fullName);
+            HelperSetValue(holder, ToStringOf(result));
+        }
+    }
+}
