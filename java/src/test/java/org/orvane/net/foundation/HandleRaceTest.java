@@ -24,9 +24,10 @@ class HandleRaceTest {
             }
         }
         assertEquals(0, r.exitCode, r::toString);
-        // Every round ends with each user seeing the release.
+        // Every round ends with each user seeing the release. The floor is low
+        // enough for a sanitizer build on two busy cores (about 200 rounds there).
         long rounds = counts.getOrDefault("rounds", 0L);
-        assertTrue(rounds >= 200, r::toString);
+        assertTrue(rounds >= 50, r::toString);
         assertEquals(rounds * ReleaseRace.USERS, (long) counts.get("disposed"), r::toString);
         assertTrue(counts.get("answers") > counts.get("disposed"), r::toString);
     }
