@@ -17,6 +17,7 @@
 #include "runtime/dotnet/primitives_table.h"
 #include "runtime/ref_access.h"
 #include "runtime/runtime.h"
+#include "runtime/value_abi.h"
 
 namespace bexil::rt::dotnet {
 
@@ -43,51 +44,15 @@ inline void* const NO_MEMORY = reinterpret_cast<void*>(1);
     throw ManagedError(adopt(error));
 }
 
-// How a tag's value crosses into an entry shim.
+// How a tag's value crosses into an entry shim: a managed reference as the
+// GC handle of its Ref, everything else as it is.
 template <net::Kind K>
-struct Abi;
+struct Abi : net::ValueAbi<K> {};
 template <>
 struct Abi<net::Kind::Object> {
     using Type = void*;
     static void* in(const Ref& r) { return handleOf(r); }
     static Ref out(void* h) { return adopt(h); }
-};
-template <>
-struct Abi<net::Kind::Int32> {
-    using Type = int32_t;
-    static int32_t in(int32_t v) { return v; }
-    static int32_t out(int32_t v) { return v; }
-};
-template <>
-struct Abi<net::Kind::Flag> {
-    using Type = int32_t;
-    static int32_t in(bool v) { return v ? 1 : 0; }
-    static bool out(int32_t v) { return v != 0; }
-};
-template <>
-struct Abi<net::Kind::Void> {
-    using Type = void;
-};
-template <>
-struct Abi<net::Kind::Handle> {
-    using Type = void*;
-    static void* in(void* h) { return h; }
-    static void* out(void* h) { return h; }
-};
-template <>
-struct Abi<net::Kind::Chars> {
-    using Type = const char16_t*;
-    static const char16_t* in(const char16_t* p) { return p; }
-};
-template <>
-struct Abi<net::Kind::Memory> {
-    using Type = const void*;
-    static const void* in(const void* p) { return p; }
-};
-template <>
-struct Abi<net::Kind::CharBuffer> {
-    using Type = char16_t*;
-    static char16_t* in(char16_t* p) { return p; }
 };
 
 // Calls the entry shim at entry with the signature Sig.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/mono/mono_host.h"
+#include "runtime/value_abi.h"
 
 namespace bexil::rt {
 
@@ -24,38 +25,12 @@ namespace {
 // How a tag's value crosses into a thunk (Mono's unmanaged thunks take and
 // give managed references as MonoObject*, and the exception slot last).
 template <net::Kind K>
-struct Abi;
+struct Abi : net::ValueAbi<K> {};
 template <>
 struct Abi<net::Kind::Object> {
     using Type = O;
     static O in(const Ref& r) { return raw(r); }
     static Ref out(O o) { return own(o); }
-};
-template <>
-struct Abi<net::Kind::Int32> {
-    using Type = int32_t;
-    static int32_t in(int32_t v) { return v; }
-    static int32_t out(int32_t v) { return v; }
-};
-template <>
-struct Abi<net::Kind::Flag> {
-    using Type = int32_t;
-    static int32_t in(bool v) { return v ? 1 : 0; }
-    static bool out(int32_t v) { return v != 0; }
-};
-template <>
-struct Abi<net::Kind::Void> {
-    using Type = void;
-};
-template <>
-struct Abi<net::Kind::Chars> {
-    using Type = const char16_t*;
-    static const char16_t* in(const char16_t* p) { return p; }
-};
-template <>
-struct Abi<net::Kind::Memory> {
-    using Type = const void*;
-    static const void* in(const void* p) { return p; }
 };
 
 template <net::OpId Id, class Sig>
