@@ -115,8 +115,16 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_initHelper(JNIEnv* env, jobje
     return entryPoint<jlong>(env, [&] { return wrap(rt::newHelper()); });
 }
 
+// Once the runtime runs, a release is native work alone and skips the
+// entry frame; only the error of a number that is not live needs a call.
+// Before, the frame starts the runtime (or raises its failure) as any
+// entry point does.
 JNIEXPORT void JNICALL Java_org_orvane_net_Object_deleteHelper(JNIEnv* env, jobject, jlong helperAddress) {
-    entryPoint<void>(env, [&] { releaseHandle(helperAddress); });
+    if (!rt::isStarted()) {
+        entryPoint<void>(env, [&] { releaseHandle(helperAddress); });
+    } else if (!releaseHandleNatively(helperAddress)) {
+        entryPoint<void>(env, [&] { raiseNotLive(helperAddress); });
+    }
 }
 
 JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, jobject, jstring val) {

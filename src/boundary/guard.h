@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,31 +40,35 @@ auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
 // The frame of an entry point: starts the runtime on first use, runs the
 // body as one call of this thread, and turns whatever escapes into a Java
 // exception and a default result. The Java exception is made once the call
-// has ended, since that runs Java code.
+// has ended, since that runs Java code: a managed error's texts are read
+// inside the call and raised after it, every other failure is raised in its
+// handler, outside the call. A call that succeeds builds no failure.
 template <typename R, typename Body>
 R entryPoint(JNIEnv* env, Body&& body) noexcept {
-    JavaThrow failure;
     try {
         startRuntime(env);
-        rt::CallScope call;
-        try {
-            return body();
-        } catch (const rt::ManagedError& e) {
-            failure = JavaThrow::net(e.exception());
+        std::optional<JavaThrow> managed;
+        {
+            rt::CallScope call;
+            try {
+                return body();
+            } catch (const rt::ManagedError& e) {
+                managed.emplace(JavaThrow::net(e.exception()));
+            }
         }
+        managed->raise(env);
     } catch (const JavaPending&) {
     } catch (const JavaThrow& t) {
-        failure = t;
+        t.raise(env);
     } catch (const rt::StartError& e) {
-        failure = JavaThrow("java/lang/IllegalStateException", e.what());
+        throwJava(env, "java/lang/IllegalStateException", e.what());
     } catch (const std::bad_alloc&) {
-        failure = JavaThrow("java/lang/OutOfMemoryError", "bexil: native memory exhausted");
+        throwJava(env, "java/lang/OutOfMemoryError", "bexil: native memory exhausted");
     } catch (const std::exception& e) {
-        failure = JavaThrow("java/lang/IllegalStateException", e.what());
+        throwJava(env, "java/lang/IllegalStateException", e.what());
     } catch (...) {
-        failure = JavaThrow("java/lang/IllegalStateException", "bexil: unknown native error");
+        throwJava(env, "java/lang/IllegalStateException", "bexil: unknown native error");
     }
-    failure.raise(env);
     return R();
 }
 

@@ -70,7 +70,10 @@ private:
     std::unique_ptr<std::atomic<bool>[]> registered_;
 };
 
-// Issues a record whose root fill() sets, given its page and slot.
+// Issues a record whose root fill() sets, given its page and slot. fill
+// writes the slot whenever it succeeds: a slot cleared by a release may have
+// got its old target back from a collection (rt::clearRootSlot), and is
+// read only once the new record is published.
 template <typename Fill>
 jlong issue(Fill&& fill) {
     HandleArena& arena = HandleArena::instance();
@@ -89,7 +92,9 @@ jlong issue(Fill&& fill) {
     return HandleArena::getAsLong(record);
 }
 
-// A record that no call uses any more: its root goes, then the record waits for reuse.
+// A record that no call uses any more: its root goes, then the record waits
+// for reuse. Native work only (the arena, a null store into the root page),
+// so any thread may do it, inside a call or not.
 void retire(HandleArena& arena, InternObj* record) noexcept {
     uint32_t index = arena.indexOf(record);
     rt::clearRootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
@@ -170,19 +175,26 @@ rt::Ref resolveHandle(jlong handle) {
 
 rt::Ref extractObject(JNIEnv* env, jobject wrapper) { return resolveHandle(readHandleField(env, wrapper)); }
 
-void releaseHandle(jlong handle) {
-    if (handle == 0) return;
+bool releaseHandleNatively(jlong handle) noexcept {
+    if (handle == 0) return true;
     HandleArena& arena = HandleArena::instance();
     InternObj* record = nullptr;
     switch (arena.release(handle, record)) {
     case HandleArena::Released::NotLive:
-        notLive(handle);
+        return false;
     case HandleArena::Released::Last:
         retire(arena, record);
-        return;
+        return true;
     case HandleArena::Released::InUse:
-        return; // the call still using the record retires it when it ends
+        return true; // the call still using the record retires it when it ends
     }
+    return true;
+}
+
+void raiseNotLive(jlong handle) { notLive(handle); }
+
+void releaseHandle(jlong handle) {
+    if (!releaseHandleNatively(handle)) notLive(handle);
 }
 
 } // namespace bexil::boundary

@@ -73,4 +73,11 @@ rt::Ref extractObject(JNIEnv* env, jobject wrapper);
 // with its object; the last of them frees the root.
 void releaseHandle(jlong handle);
 
+// releaseHandle without the runtime: no call of this thread, no thread-state
+// change, so any thread may use it once the runtime runs, also one that
+// never called the bridge. False, with nothing done, when the number is not
+// a live handle; raiseNotLive then raises releaseHandle's error (inside a call).
+bool releaseHandleNatively(jlong handle) noexcept;
+[[noreturn]] void raiseNotLive(jlong handle);
+
 } // namespace bexil::boundary

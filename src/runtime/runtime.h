@@ -60,6 +60,11 @@ enum class RootArray : std::uintptr_t {};
 RootArray newRootArray(std::size_t length); // every slot null
 void freeRootArray(RootArray array) noexcept;
 void setRootSlot(RootArray array, std::size_t index, const Ref& value);
+// Needs no call, no started thread and no runtime entry: any thread may
+// clear a slot, also while a collection runs. A slot so cleared may, at
+// worst, get its old target back from a collection that moved it at that
+// moment; it is only read again after setRootSlot (or a managed operation)
+// has filled it anew.
 void clearRootSlot(RootArray array, std::size_t index) noexcept;
 Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own
 // A new string made straight into a slot, with no Ref between.

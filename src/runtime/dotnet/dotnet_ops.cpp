@@ -50,32 +50,57 @@ void arraySet(const Ref& a, std::size_t index, const Ref& value) {
     prim::arraySet(a, static_cast<int32_t>(index), value);
 }
 
-// Root arrays: the handle of each array is the RootArray's value.
+// Root arrays: an object[] on the pinned object heap behind a GC handle of
+// its own, for the process. The pinned object heap is never compacted, so
+// the address of the first slot, taken once, stays valid, and a slot is
+// cleared in place with no call into managed code (see clearRootSlot).
 namespace {
-void* arrayHandle(RootArray array) { return reinterpret_cast<void*>(array); }
+struct RootPage {
+    void* handle;
+    void** slots;
+};
+
+RootPage& pageOf(RootArray array) { return *reinterpret_cast<RootPage*>(static_cast<std::uintptr_t>(array)); }
+void* arrayHandle(RootArray array) { return pageOf(array).handle; }
 } // namespace
 
 RootArray newRootArray(std::size_t length) {
-    return RootArray{reinterpret_cast<std::uintptr_t>(prim::newRootArray(static_cast<int32_t>(length)))};
+    void* handle = prim::newRootArray(static_cast<int32_t>(length));
+    RootPage* page = nullptr;
+    try {
+        page = new RootPage{handle, static_cast<void**>(prim::rootArraySlots(handle))};
+    } catch (...) {
+        prim::freeHandle(handle);
+        throw;
+    }
+    return RootArray{reinterpret_cast<std::uintptr_t>(page)};
 }
 
 void freeRootArray(RootArray array) noexcept {
+    RootPage* page = &pageOf(array);
     try {
-        prim::freeHandle(arrayHandle(array));
+        prim::freeHandle(page->handle);
     } catch (...) {
     }
+    delete page;
 }
 
 void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
     prim::setRootSlot(arrayHandle(array), static_cast<int32_t>(index), value);
 }
 
+// A pointer-size null store, from any thread, in whatever mode it is (a JVM
+// thread outside an entry is in preemptive mode, so a collection may run
+// meanwhile). The page does not move. Null creates no reference, so neither
+// the card table nor the background collector's write watch needs to learn
+// of it (the JIT stores null without a barrier too); concurrent marking
+// rescans what was written during it and at worst marks the old target
+// once more. A compacting collection may write the target's new address
+// back into the slot after the null: the freed slot then holds the object
+// until its record is issued again, which overwrites the slot before the
+// record is published. Nothing reads the slot of a record that is not live.
 void clearRootSlot(RootArray array, std::size_t index) noexcept {
-    try {
-        prim::clearRootSlot(arrayHandle(array), static_cast<int32_t>(index));
-    } catch (...) {
-        // Storing null into a slot of a live array does not fail.
-    }
+    __atomic_store_n(&pageOf(array).slots[index], nullptr, __ATOMIC_RELAXED);
 }
 
 Ref rootSlot(RootArray array, std::size_t index) {

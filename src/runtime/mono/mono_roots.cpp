@@ -2,9 +2,9 @@
 // process. Pinned, the array never moves, so the address of its first slot
 // is kept beside the handle and slots are read and cleared in place, with no
 // call into Mono (whose every embedding function pays for a thread-state
-// check). Only a thread inside a call (GC-unsafe) touches slots, so no
-// collection runs meanwhile; clearing a slot needs no write barrier, since
-// storing null makes no reference a collector could miss.
+// check). A slot is read only inside a call (GC-unsafe), so no collection
+// moves its target meanwhile; clearing one is safe from any thread, see
+// clearRootSlot.
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -48,6 +48,16 @@ void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
     mono_array_setref(page.array, index, raw(value));
 }
 
+// A pointer-size null store, from any thread: one inside a call, one
+// outside (GC-safe, so a collection may run meanwhile) or one Mono never
+// saw. The array does not move. Null creates no reference, so no card needs
+// marking (Mono's JIT stores null without a barrier too), and sgen's
+// concurrent mark rescans only what was written during it: at worst the old
+// target is marked once more. A collection that moves the target may write
+// its new address back into the slot after the null: the freed slot then
+// holds the object until its record is issued again, which overwrites the
+// slot before the record is published. Nothing reads the slot of a record
+// that is not live.
 void clearRootSlot(RootArray array, std::size_t index) noexcept {
     __atomic_store_n(&pageOf(array).slots[index], nullptr, __ATOMIC_RELAXED);
 }

@@ -30,8 +30,13 @@ namespace Bexil.Runtime
         public static object ArrayGet(object[] a, int index) { return a[index]; }
         public static void ArraySet(object[] a, int index, object value) { a[index] = value; }
 
-        // Root arrays live for the process behind a handle of their own.
-        public static IntPtr NewRootArray(int length) { return GCHandle.ToIntPtr(GCHandle.Alloc(new object[length])); }
+        // Root arrays live for the process behind a handle of their own, on
+        // the pinned object heap: they never move, so the native library may
+        // clear a slot in place through the address RootArraySlots gives.
+        public static IntPtr NewRootArray(int length)
+        {
+            return GCHandle.ToIntPtr(GCHandle.Alloc(GC.AllocateArray<object>(length, pinned: true)));
+        }
 
         static object[] RootArray(IntPtr array) { return (object[])GCHandle.FromIntPtr(array).Target; }
 
@@ -41,6 +46,9 @@ namespace Bexil.Runtime
         public static void SetRootSlot(IntPtr array, int index, object value) { RootArray(array)[index] = value; }
         public static void ClearRootSlot(IntPtr array, int index) { RootArray(array)[index] = null; }
         public static object RootSlot(IntPtr array, int index) { return RootArray(array)[index]; }
+
+        // The address of a root array's first slot, fixed for the process.
+        public static IntPtr RootArraySlots(IntPtr array) { return Marshal.UnsafeAddrOfPinnedArrayElement(RootArray(array), 0); }
 
         public static void NewStringInSlot(IntPtr array, int index, char* chars, int length)
         {
