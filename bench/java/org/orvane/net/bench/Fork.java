@@ -50,8 +50,8 @@ public final class Fork {
         };
         report("empty JNI call", measure(empty));
         report("empty JNI call, 8 threads", measureParallel(8, empty));
-        // deleteHelper(0) does nothing but the frame of every entry point: the
-        // two thread-state changes of a call, and the check that the runtime runs.
+        // deleteHelper(0) once the runtime runs: the check that it runs, and
+        // no entry frame (a release needs no call of the runtime).
         Op frame = n -> {
             for (int i = 0; i < n; i++) bridge.deleteHelper(0);
         };
@@ -107,7 +107,7 @@ public final class Fork {
     }
 
     static final String INVOKE_NATIVE = "invokeNative Add(int, int) + deleteHelper";
-    static final String FRAME = "deleteHelper(0): the frame alone";
+    static final String FRAME = "deleteHelper(0): no runtime entry";
 
     /** Runs op under depth more Java frames. */
     static void deep(int depth, Op op, int n) {

@@ -4,7 +4,7 @@ package org.orvane.net.bench;
  * One operation in a loop for a given time, for a sampling profiler to look
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
- * accessNativeProperty, or frame: deleteHelper(0), the entry frame alone), the seconds to run after a second of warm-up, and
+ * accessNativeProperty, or frame: deleteHelper(0), which enters no runtime), the seconds to run after a second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
  * more, the loops run on threads named "bexil-loop").
  */

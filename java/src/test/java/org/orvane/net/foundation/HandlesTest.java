@@ -7,11 +7,16 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.orvane.net.testing.Bridge.BRIDGE;
 
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicReference;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.FreshJvm;
 import org.orvane.net.testing.RuntimeText;
 
 class HandlesTest {
@@ -60,6 +65,87 @@ class HandlesTest {
         assertTrue(use.getMessage().contains(Long.toHexString(h)), use.getMessage());
         NetException again = assertThrows(NetException.class, () -> BRIDGE.deleteHelper(h));
         assertEquals("System.ObjectDisposedException", again.getNetType());
+        assertEquals(use.getMessage(), again.getMessage());
+    }
+
+    @Test
+    void aReleaseMayBeTheFirstCallOfTheProcess() {
+        FreshJvm.Result r = FreshJvm.runWithin(120, ReleaseFirstMain.class);
+        assertEquals(0, r.exitCode, r::toString);
+        List<String> refused = r.lines().stream().filter(l -> l.startsWith("<<refused>>")).toList();
+        assertEquals(1, refused.size(), r::toString);
+        assertTrue(refused.get(0).startsWith("<<refused>>System.ObjectDisposedException|"), r::toString);
+        assertTrue(refused.get(0).contains("handle 0x12345678 is not a live bexil handle"), r::toString);
+        assertTrue(r.lines().contains("<<call>>after"), r::toString);
+    }
+
+    @Test
+    void threadsThatNeverCalledTheBridgeReleaseWhileCollectionsRun() throws Exception {
+        org.orvane.net.Object corlib = Bridge.wrap(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
+        org.orvane.net.Object foundation = Bridge.loadFixture("Foundation");
+        int threads = 4;
+        int n = 4000;
+        long[] held = new long[n];
+        long[] weak = new long[n];
+        for (int i = 0; i < n; i++) {
+            held[i] = BRIDGE.nativeString("released elsewhere " + i);
+            weak[i] = BRIDGE.createInstanceLib("System.WeakReference", corlib, new Object[] {Bridge.wrap(held[i])},
+                    new String[] {"org.orvane.net.Object"});
+        }
+        AtomicBoolean releasing = new AtomicBoolean(true);
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        // Collections that move objects while the releases clear their roots.
+        Thread collector = new Thread(() -> {
+            try {
+                while (releasing.get()) {
+                    for (int i = 0; i < 200; i++) BRIDGE.deleteHelper(BRIDGE.nativeString("garbage " + i));
+                    Bridge.release(org.orvane.net.Object.invokeStaticNative(foundation, "Foundation.Gc", "Collect",
+                            new Object[0], new String[0]));
+                }
+            } catch (Throwable e) {
+                failure.compareAndSet(null, e);
+            }
+        });
+        collector.start();
+        List<Thread> releasers = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            final int first = t;
+            releasers.add(new Thread(() -> {
+                try {
+                    for (int i = first; i < n; i += threads) BRIDGE.deleteHelper(held[i]);
+                    // The thread's first call after its releases.
+                    long h = BRIDGE.nativeString("then a call");
+                    assertEquals("then a call", Bridge.text(h));
+                    BRIDGE.deleteHelper(h);
+                } catch (Throwable e) {
+                    failure.compareAndSet(null, e);
+                }
+            }));
+        }
+        for (Thread t : releasers) t.start();
+        for (Thread t : releasers) t.join(60_000);
+        releasing.set(false);
+        collector.join(60_000);
+        if (failure.get() != null) throw new AssertionError(failure.get());
+        for (long h : held) {
+            assertEquals("System.ObjectDisposedException",
+                    assertThrows(NetException.class, () -> BRIDGE.deleteHelper(h)).getNetType());
+        }
+        for (int round = 0; round < 2; round++) {
+            Bridge.release(org.orvane.net.Object.invokeStaticNative(foundation, "Foundation.Gc", "CollectAndFinalize",
+                    new Object[0], new String[0]));
+        }
+        org.orvane.net.Object holder = Bridge.holder();
+        int alive = 0;
+        for (long w : weak) {
+            Bridge.wrap(w).accessGenericNativeProperty("IsAlive", holder);
+            if (Bridge.holderValue(holder).equals("True")) alive++;
+        }
+        // Stray words on scanned stacks may keep a few.
+        assertTrue(alive <= n / 10, alive + " of " + n + " released objects still alive");
+        Bridge.release(holder.plongObj);
+        Bridge.release(weak);
+        Bridge.release(foundation.plongObj, corlib.plongObj);
     }
 
     @Test
@@ -88,6 +174,7 @@ class HandlesTest {
         assertEquals("System.ObjectDisposedException", use.getNetType());
         NetException delete = assertThrows(NetException.class, () -> BRIDGE.deleteHelper(number));
         assertEquals("System.ObjectDisposedException", delete.getNetType());
+        assertEquals(use.getMessage(), delete.getMessage());
     }
 
     @Test

@@ -14,6 +14,8 @@ import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 import org.orvane.net.testing.FreshJvm;
 import org.orvane.net.testing.RuntimeText;
 
@@ -47,8 +49,9 @@ class DotnetStartTest {
         assertEquals(List.of("0"), lines(r, "<<left>>"), r::toString);
     }
 
-    @Test
-    void aStartThatFailsRaisesHostfxrsReasonOnEveryCall() throws IOException {
+    @ParameterizedTest
+    @ValueSource(strings = {"string", "release"})
+    void aStartThatFailsRaisesHostfxrsReasonOnEveryCall(String call) throws IOException {
         // An installation root with hostfxr and no framework.
         Path root = tmp.resolve("dotnet");
         Path fxr = realHostfxr();
@@ -57,8 +60,9 @@ class DotnetStartTest {
         Files.copy(fxr, copy);
         Path configs = Files.createDirectories(tmp.resolve("tmp"));
 
+        // Either call starts the runtime, deleteHelper(0) included.
         FreshJvm.Result r = new FreshJvm.Launch(RuntimeStartMain.class).env("DOTNET_ROOT", root.toString())
-                .env("TMPDIR", configs.toString()).args(configs.toString()).limitSeconds(120).run();
+                .env("TMPDIR", configs.toString()).args(configs.toString(), call).limitSeconds(120).run();
 
         assertEquals(0, r.exitCode, r::toString);
         List<String> calls = lines(r, "<<call>>");
