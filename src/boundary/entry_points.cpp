@@ -20,6 +20,9 @@
 
 using namespace bexil;
 using namespace bexil::boundary;
+// Message prefixes as views of known length: a call that succeeds then
+// spends nothing on its failure's texts.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -41,16 +44,16 @@ struct Compose {
 
 Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
 
-Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: ", &methodName, u" error: "}; }
+Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: "sv, &methodName, u" error: "sv}; }
 Compose callFailure(std::u16string_view methodName) {
-    return Compose{u"Failure during call: ", nullptr, u" error: ", true, methodName};
+    return Compose{u"Failure during call: "sv, nullptr, u" error: "sv, true, methodName};
 }
 
 Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
-    return Compose{prefix, &propertyName, u" ERROR: "};
+    return Compose{prefix, &propertyName, u" ERROR: "sv};
 }
 Compose propertyFailure(std::u16string_view prefix, std::u16string_view propertyName) {
-    return Compose{prefix, nullptr, u" ERROR: ", true, propertyName};
+    return Compose{prefix, nullptr, u" ERROR: "sv, true, propertyName};
 }
 
 jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
@@ -130,7 +133,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_deleteHelper(JNIEnv* env, jobj
 JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, jobject, jstring val) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, val, "val");
-        return guarded(plain(u"Failure during native string call, error: "),
+        return guarded(plain(u"Failure during native string call, error: "sv),
                        [&] { return wrapNewString(JavaChars(env, val).view()); });
     });
 }
@@ -138,7 +141,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_nativeString(JNIEnv* env, job
 JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmbly(JNIEnv* env, jclass, jstring libPath) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, libPath, "libPath");
-        return guarded(plain(u"Failure Loading library: "),
+        return guarded(plain(u"Failure Loading library: "sv),
                        [&] { return wrap(loading::loadAssmbly([&] { return extractString(env, libPath); })); });
     });
 }
@@ -146,7 +149,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmbly(JNIEnv* env, jcla
 JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_loadAssmblyByName(JNIEnv* env, jclass, jstring assemblyName) {
     return entryPoint<jlong>(env, [&] {
         requireNonNull(env, assemblyName, "assemblyName");
-        return guarded(plain(u"Failure Loading library: "),
+        return guarded(plain(u"Failure Loading library: "sv),
                        [&] { return wrap(loading::loadAssmblyByName(extractString(env, assemblyName))); });
     });
 }
@@ -156,7 +159,7 @@ JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibName(JNIEnv* 
     return entryPoint<jint>(env, [&] {
         requireNonNull(env, libName, "libName");
         requireNonNull(env, className, "className");
-        return guarded(plain(u"Failure loading library "), [&] {
+        return guarded(plain(u"Failure loading library "sv), [&] {
             rt::Ref lib = extractString(env, libName);
             rt::Ref cls = extractString(env, className);
             return low32(wrap(ops::createInstanceLibName(lib, cls)));
@@ -171,7 +174,7 @@ JNIEXPORT jint JNICALL Java_org_orvane_net_Object_createInstanceLibNameArgs(JNIE
         requireNonNull(env, className, "className");
         requireNonNull(env, jarr, "jarr");
         ArrayElements wrappers(env, jarr, "jarr");
-        return guarded(plain(u"Failure loading library: "), [&] {
+        return guarded(plain(u"Failure loading library: "sv), [&] {
             rt::Ref lib = extractString(env, libName);
             rt::Ref cls = extractString(env, className);
             WrapperArguments decode{env, &wrappers};
@@ -187,7 +190,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
         requireNonNull(env, className, "className");
         requireNonNull(env, jAssembly, "jAssembly");
         TypedArrays args(env, params, "params", types, "types");
-        return guarded(plain(u"Failure Loading library: "), [&] {
+        return guarded(plain(u"Failure Loading library: "sv), [&] {
             HeldHandle assembly(readHandleField(env, jAssembly));
             JavaChars cls(env, className);
             CallArguments call(env, args.values, args.typeNames);
@@ -302,7 +305,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_accessNativeProperty(JNIEnv* 
         JavaChars name(env, propertyName);
         JavaChars type(env, targetType);
         HeldHandle target(readHandleField(env, self));
-        return guarded(propertyFailure(u"Failure retrieving property: ", name.view()), [&] {
+        return guarded(propertyFailure(u"Failure retrieving property: "sv, name.view()), [&] {
             return wrapInto([&](int32_t result) { ops::propertyInto(target.record(), name.view(), type.view(), result, -1); });
         });
     });
@@ -316,7 +319,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JN
         JavaChars name(env, propertyName);
         HeldHandle target(readHandleField(env, self));
         HeldHandle holder = holdHolder(env, nHelper);
-        Compose compose{u"Failure retrieving property: ", nullptr, {}, false, name.view()};
+        Compose compose{u"Failure retrieving property: "sv, nullptr, {}, false, name.view()};
         guarded(compose, [&] { ops::propertyInto(target.record(), name.view(), {}, -1, holder.record()); });
     });
 }
@@ -331,7 +334,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_mutateNativeProperty(JNIEnv* e
         rt::Ref name = extractString(env, propertyName);
         rt::Ref target = extractObject(env, self);
         TypeName typeName = readTypeName(env, jTypeName, 0);
-        guarded(propertyFailure(u"Failure mutating property: ", name), [&] {
+        guarded(propertyFailure(u"Failure mutating property: "sv, name), [&] {
             rt::Ref value = decodeValue(env, typeName, jValue);
             ops::mutateNativeProperty(target, name, value);
         });

@@ -6,7 +6,6 @@
 #include <jni.h>
 
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,22 +40,18 @@ auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
 // body as one call of this thread, and turns whatever escapes into a Java
 // exception and a default result. The Java exception is made once the call
 // has ended, since that runs Java code: a managed error's texts are read
-// inside the call and raised after it, every other failure is raised in its
-// handler, outside the call. A call that succeeds builds no failure.
+// inside the call and leave it as a JavaThrow; every failure is raised by
+// its handler, outside the call. A call that succeeds builds no failure.
 template <typename R, typename Body>
 R entryPoint(JNIEnv* env, Body&& body) noexcept {
     try {
         startRuntime(env);
-        std::optional<JavaThrow> managed;
-        {
-            rt::CallScope call;
-            try {
-                return body();
-            } catch (const rt::ManagedError& e) {
-                managed.emplace(JavaThrow::net(e.exception()));
-            }
+        rt::CallScope call;
+        try {
+            return body();
+        } catch (const rt::ManagedError& e) {
+            throw JavaThrow::net(e.exception());
         }
-        managed->raise(env);
     } catch (const JavaPending&) {
     } catch (const JavaThrow& t) {
         t.raise(env);
