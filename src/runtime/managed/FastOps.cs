@@ -36,8 +36,9 @@ namespace Bexil.Runtime
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();
-            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
-            CallSites.Site site = FindMethod(type, name, nameLength, values);
+            var slots = (ArgumentSlot*)args;
+            object[] values = CallArguments.Decode(slots, argCount);
+            CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
             else if (site.ParameterCount != argCount)
             {
@@ -55,8 +56,9 @@ namespace Bexil.Runtime
         {
             Assembly a = AsAssembly(RootPages.Target(assembly));
             Type type = FindClass(a, className, classNameLength);
-            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
-            RootPages.Set(result, Create(type, values));
+            var slots = (ArgumentSlot*)args;
+            object[] values = CallArguments.Decode(slots, argCount);
+            RootPages.Set(result, Create(type, slots, values));
         }
 
         // accessNativeProperty (result >= 0) and accessGenericNativeProperty
@@ -66,8 +68,9 @@ namespace Bexil.Runtime
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();
-            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null);
+            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null, null);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null,
+                                                 null);
             if (site == null)
             {
                 string n = new string(name, 0, nameLength);
@@ -93,13 +96,13 @@ namespace Bexil.Runtime
         // else the one that takes them followed by optional parameters (its
         // defaults then fill the arguments, and the arity check is not made);
         // else by name alone. None fails as the parameter count of a null method.
-        static CallSites.Site FindMethod(Type type, char* name, int nameLength, object[] args)
+        static CallSites.Site FindMethod(Type type, char* name, int nameLength, ArgumentSlot* slots, object[] args)
         {
-            int hash = CallSites.HashOf(type, name, nameLength, null, 0, args);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, args);
+            int hash = CallSites.HashOf(type, name, nameLength, null, 0, slots, args);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, slots, args);
             if (site != null) return site;
             string n = new string(name, 0, nameLength);
-            Type[] types = CallSites.TypesOf(args);
+            Type[] types = CallSites.TypesOf(slots, args);
             MethodInfo m = GetMethodByTypes(type, n, types);
             bool defaultsFilled = false;
             if (m == null)
@@ -120,8 +123,8 @@ namespace Bexil.Runtime
         static Type FindClass(Assembly a, char* name, int nameLength)
         {
             if (a == null) return AssemblyGetType(a, new string(name, 0, nameLength)); // the runtime's own error
-            int hash = CallSites.HashOf(a, name, nameLength, null, 0, null);
-            CallSites.Site site = CallSites.Find(hash, a, name, nameLength, null, 0, null);
+            int hash = CallSites.HashOf(a, name, nameLength, null, 0, null, null);
+            CallSites.Site site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
             if (site != null) return (Type)site.Member;
             string n = new string(name, 0, nameLength);
             Type type = AssemblyGetType(a, n);
@@ -131,14 +134,14 @@ namespace Bexil.Runtime
 
         // Activator.CreateInstance(type, args), with a remembered constructor
         // where the arguments' types are known (a null argument has none).
-        static object Create(Type type, object[] args)
+        static object Create(Type type, ArgumentSlot* slots, object[] args)
         {
-            if (type == null || Array.IndexOf(args, null) >= 0) return CreateInstance(type, args);
-            int hash = CallSites.HashOf(type, null, 0, null, 0, args);
-            CallSites.Site site = CallSites.Find(hash, type, null, 0, null, 0, args);
+            if (type == null || HasNull(args)) return CreateInstance(type, args);
+            int hash = CallSites.HashOf(type, null, 0, null, 0, slots, args);
+            CallSites.Site site = CallSites.Find(hash, type, null, 0, null, 0, slots, args);
             if (site == null)
             {
-                Type[] types = CallSites.TypesOf(args);
+                Type[] types = CallSites.TypesOf(slots, args);
                 ConstructorInfo c = type.GetConstructor(types);
                 bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
                 var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
@@ -146,6 +149,13 @@ namespace Bexil.Runtime
                 site = CallSites.Remember(made);
             }
             return site.Invoke(null, args);
+        }
+
+        static bool HasNull(object[] args)
+        {
+            for (int i = 0; i < args.Length; i++)
+                if (args[i] == null) return true;
+            return false;
         }
 
         // Rendering into a result holder: the type's full name, then the text
@@ -159,7 +169,7 @@ namespace Bexil.Runtime
             if (names == null || !ReferenceEquals(names.Type, type))
                 site.LastResult = names = new CallSites.ResultNames(type, TypeFullName(type), MemberName(type));
             string fullName = names.FullName;
-            if (names.Name == "DateTime")
+            if (names.IsDate)
             {
                 object date = AsDateTime(result);
                 HelperSetType(holder, fullName);
