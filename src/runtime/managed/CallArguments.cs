@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Threading;
 
@@ -58,6 +59,7 @@ namespace Bexil.Runtime
         // The run-time type of decoded argument i, without asking the value
         // where its row says it (a typed text decodes to exactly its row's
         // type); a null argument fails with a null-reference error.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static Type TypeOf(ArgumentSlot* args, object[] values, int i)
         {
             object v = values[i];
@@ -66,6 +68,7 @@ namespace Bexil.Runtime
         }
 
         // CallSites.TypeHash of TypeOf(args, values, i).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static int TypeHashOf(ArgumentSlot* args, object[] values, int i)
         {
             object v = values[i];
@@ -89,6 +92,7 @@ namespace Bexil.Runtime
             return Convert.ChangeType(text, RowTypes[a.Type]);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsNullMarker(char* s, int length)
         {
             return length == 6 && s[0] == '[' && s[1] == 'N' && s[2] == 'U' && s[3] == 'L' && s[4] == 'L' && s[5] == ']';

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
@@ -47,6 +48,7 @@ namespace Bexil.Runtime
                 Compilable = compilable;
             }
 
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal bool Matches(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                   ArgumentSlot* slots, object[] args)
             {
@@ -106,6 +108,7 @@ namespace Bexil.Runtime
 
         static readonly Site[] Table = new Site[Size];
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool SameText(string s, char* chars, int length)
         {
             if (s == null) return length == 0;
@@ -131,8 +134,10 @@ namespace Bexil.Runtime
         }
 
         // A type's runtime handle is a field of it (an identity hash is an internal call on Mono).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static int TypeHash(Type t) { return t.TypeHandle.Value.GetHashCode(); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static Site Find(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                   ArgumentSlot* slots, object[] args)
         {
