@@ -55,6 +55,12 @@ namespace Bexil.Runtime
                 if (Hash != hash || !ReferenceEquals(Owner, owner)) return false;
                 if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
                 if (args == null) return Arguments == null;
+                return TakesArgumentsOf(slots, args);
+            }
+
+            // Whether the arguments' run-time types are this site's (args not null).
+            internal bool TakesArgumentsOf(ArgumentSlot* slots, object[] args)
+            {
                 if (Arguments == null || Arguments.Length != args.Length) return false;
                 for (int i = 0; i < args.Length; i++)
                     if (!ReferenceEquals(Arguments[i], CallArguments.TypeOf(slots, args, i))) return false;
@@ -88,6 +94,8 @@ namespace Bexil.Runtime
             internal ConstructorInfo Constructor;
             // A method found with optional parameters after the arguments: its defaults fill them.
             internal bool DefaultsFilled;
+            // A class's site: the creation site (its type, some argument types) it led to last.
+            internal volatile Site LastCreation;
             // The names of the run-time type of the last result rendered.
             internal volatile ResultNames LastResult;
         }

@@ -55,10 +55,11 @@ namespace Bexil.Runtime
                                       int result)
         {
             Assembly a = AsAssembly(RootPages.Target(assembly));
-            Type type = FindClass(a, className, classNameLength);
+            CallSites.Site classSite;
+            Type type = FindClass(a, className, classNameLength, out classSite);
             var slots = (ArgumentSlot*)args;
             object[] values = CallArguments.Decode(slots, argCount);
-            RootPages.Set(result, Create(type, slots, values));
+            RootPages.Set(result, Create(type, classSite, slots, values));
         }
 
         // accessNativeProperty (result >= 0) and accessGenericNativeProperty
@@ -119,26 +120,31 @@ namespace Bexil.Runtime
             return CallSites.Remember(made);
         }
 
-        // Assembly.GetType of a class name; found classes are remembered.
-        static Type FindClass(Assembly a, char* name, int nameLength)
+        // Assembly.GetType of a class name; found classes are remembered (site: the class's, null if none).
+        static Type FindClass(Assembly a, char* name, int nameLength, out CallSites.Site site)
         {
+            site = null;
             if (a == null) return AssemblyGetType(a, new string(name, 0, nameLength)); // the runtime's own error
             int hash = CallSites.HashOf(a, name, nameLength, null, 0, null, null);
-            CallSites.Site site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
+            site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
             if (site != null) return (Type)site.Member;
             string n = new string(name, 0, nameLength);
             Type type = AssemblyGetType(a, n);
-            if (type != null) CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
+            if (type != null) site = CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
             return type;
         }
 
         // Activator.CreateInstance(type, args), with a remembered constructor
         // where the arguments' types are known (a null argument has none).
-        static object Create(Type type, ArgumentSlot* slots, object[] args)
+        // The class's site keeps the creation site it led to last: the same
+        // argument types again need no second lookup.
+        static object Create(Type type, CallSites.Site classSite, ArgumentSlot* slots, object[] args)
         {
             if (type == null || HasNull(args)) return CreateInstance(type, args);
+            CallSites.Site site = classSite != null ? classSite.LastCreation : null;
+            if (site != null && site.TakesArgumentsOf(slots, args)) return site.Invoke(null, args);
             int hash = CallSites.HashOf(type, null, 0, null, 0, slots, args);
-            CallSites.Site site = CallSites.Find(hash, type, null, 0, null, 0, slots, args);
+            site = CallSites.Find(hash, type, null, 0, null, 0, slots, args);
             if (site == null)
             {
                 Type[] types = CallSites.TypesOf(slots, args);
@@ -148,6 +154,7 @@ namespace Bexil.Runtime
                 made.Constructor = c;
                 site = CallSites.Remember(made);
             }
+            if (classSite != null) classSite.LastCreation = site;
             return site.Invoke(null, args);
         }
 
