@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 
 namespace Bexil.Runtime
 {
@@ -40,14 +41,17 @@ namespace Bexil.Runtime
             object[] values = CallArguments.Decode(slots, argCount);
             CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
-            else if (site.ParameterCount != argCount)
-            {
-                throw new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
-                                                    " doesn't provide correct number of parameters");
-            }
+            else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
             object r = site.Invoke(t, values);
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static InvalidOperationException ArityError(char* name, int nameLength)
+        {
+            return new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
+                                                  " doesn't provide correct number of parameters");
         }
 
         // createInstanceLib: the assembly check, the class, the arguments, the constructor.
@@ -72,25 +76,30 @@ namespace Bexil.Runtime
             int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null, null);
             CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null,
                                                  null);
-            if (site == null)
-            {
-                string n = new string(name, 0, nameLength);
-                PropertyInfo p = propertyTypeLength == 0
-                    ? GetProperty(type, n)
-                    : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
-                if (p.GetIndexParameters().Length > 0)
-                {
-                    throw new InvalidOperationException("Indexed property supplied " + n +
-                                                        " this method doesn't support indexed properties");
-                }
-                MethodInfo getter = p.GetGetMethod(true);
-                bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
-                string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);
-                site = CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
-            }
+            if (site == null) site = LookUpProperty(hash, type, name, nameLength, propertyType, propertyTypeLength);
             object v = site.Invoke(t, null);
             if (result >= 0) RootPages.Set(result, v);
             else Render(v, RootPages.Get(holder), site);
+        }
+
+        // The property a call asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpProperty(int hash, Type type, char* name, int nameLength, char* propertyType,
+                                             int propertyTypeLength)
+        {
+            string n = new string(name, 0, nameLength);
+            PropertyInfo p = propertyTypeLength == 0
+                ? GetProperty(type, n)
+                : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
+            if (p.GetIndexParameters().Length > 0)
+            {
+                throw new InvalidOperationException("Indexed property supplied " + n +
+                                                    " this method doesn't support indexed properties");
+            }
+            MethodInfo getter = p.GetGetMethod(true);
+            bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
+            string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);
+            return CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
         }
 
         // The method getMethodInfo finds: by the arguments' run-time types;
@@ -101,7 +110,14 @@ namespace Bexil.Runtime
         {
             int hash = CallSites.HashOf(type, name, nameLength, null, 0, slots, args);
             CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, slots, args);
-            if (site != null) return site;
+            return site ?? LookUpMethod(hash, type, name, nameLength, slots, args);
+        }
+
+        // The method a call asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpMethod(int hash, Type type, char* name, int nameLength, ArgumentSlot* slots,
+                                           object[] args)
+        {
             string n = new string(name, 0, nameLength);
             Type[] types = CallSites.TypesOf(slots, args);
             MethodInfo m = GetMethodByTypes(type, n, types);
@@ -144,18 +160,21 @@ namespace Bexil.Runtime
             CallSites.Site site = classSite != null ? classSite.LastCreation : null;
             if (site != null && site.TakesArgumentsOf(slots, args)) return site.Invoke(null, args);
             int hash = CallSites.HashOf(type, null, 0, null, 0, slots, args);
-            site = CallSites.Find(hash, type, null, 0, null, 0, slots, args);
-            if (site == null)
-            {
-                Type[] types = CallSites.TypesOf(slots, args);
-                ConstructorInfo c = type.GetConstructor(types);
-                bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
-                var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
-                made.Constructor = c;
-                site = CallSites.Remember(made);
-            }
+            site = CallSites.Find(hash, type, null, 0, null, 0, slots, args) ?? LookUpConstructor(hash, type, slots, args);
             if (classSite != null) classSite.LastCreation = site;
             return site.Invoke(null, args);
+        }
+
+        // The constructor a creation asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpConstructor(int hash, Type type, ArgumentSlot* slots, object[] args)
+        {
+            Type[] types = CallSites.TypesOf(slots, args);
+            ConstructorInfo c = type.GetConstructor(types);
+            bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
+            var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
+            made.Constructor = c;
+            return CallSites.Remember(made);
         }
 
         static bool HasNull(object[] args)
