@@ -7,8 +7,9 @@
 // and a Java StackOverflowError would fault there first. After each attach we
 // give back the pages that Mono protected and HotSpot had not, and, unless
 // the JDK's libjsig.so keeps the JVM's handlers first, a SIGSEGV in front of
-// Mono's sends a fault in that low stack outside managed code to the JVM's
-// handler. SIGQUIT (jcmd, jstack, kill -3) stays the JVM's.
+// Mono's sends a fault near the stack bottom outside managed code to the
+// JVM's handler (fault_routing.h says why). SIGQUIT (jcmd, jstack, kill -3)
+// stays the JVM's.
 #include <mono/metadata/appdomain.h>
 
 #include <dlfcn.h>
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 
+#include "runtime/mono/fault_routing.h"
 #include "runtime/mono/mono_host.h"
 
 namespace bexil::rt::mono {
@@ -72,9 +74,7 @@ void callHandler(const struct sigaction& act, int sig, siginfo_t* info, void* co
 }
 
 void dispatchSegv(int sig, siginfo_t* info, void* context) {
-    char* low = STACK_LOW;
-    auto* addr = static_cast<char*>(info->si_addr);
-    if (low && addr >= low && addr < low + LOW_PAGES * PAGE) {
+    if (nearStackBottom(info->si_addr, STACK_LOW)) {
         auto* uc = static_cast<ucontext_t*>(context);
         void* ip = reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
         if (!mono_jit_info_table_find(host().domain, ip)) {
