@@ -1,6 +1,8 @@
 using System;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
+using System.Threading;
 
 namespace Bexil.Runtime
 {
@@ -33,12 +35,45 @@ namespace Bexil.Runtime
             typeof(double), typeof(long), typeof(short), typeof(decimal), typeof(DateTime),
         };
 
+        // The hash of each row's type, as CallSites hashes a type.
+        static readonly int[] RowHashes = HashesOf(RowTypes);
+
+        static int[] HashesOf(Type[] types)
+        {
+            var hashes = new int[types.Length];
+            for (int i = 0; i < types.Length; i++) hashes[i] = CallSites.TypeHash(types[i]);
+            return hashes;
+        }
+
         internal static object[] Decode(ArgumentSlot* args, int count)
         {
+            if (count == 0) return NoValues; // nothing can be stored into an empty array
             var values = new object[count];
             NumberFormatInfo format = null; // the culture's, read once per call when a number needs it
             for (int i = 0; i < count; i++) values[i] = Decode(ref args[i], ref format);
             return values;
+        }
+
+        static readonly object[] NoValues = new object[0];
+
+        // The run-time type of decoded argument i, without asking the value
+        // where its row says it (a typed text decodes to exactly its row's
+        // type); a null argument fails with a null-reference error.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static Type TypeOf(ArgumentSlot* args, object[] values, int i)
+        {
+            object v = values[i];
+            int code = args[i].Type;
+            return code < Rows && v != null ? RowTypes[code] : v.GetType();
+        }
+
+        // CallSites.TypeHash of TypeOf(args, values, i).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static int TypeHashOf(ArgumentSlot* args, object[] values, int i)
+        {
+            object v = values[i];
+            int code = args[i].Type;
+            return code < Rows && v != null ? RowHashes[code] : CallSites.TypeHash(v.GetType());
         }
 
         static object Decode(ref ArgumentSlot a, ref NumberFormatInfo format)
@@ -57,6 +92,7 @@ namespace Bexil.Runtime
             return Convert.ChangeType(text, RowTypes[a.Type]);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsNullMarker(char* s, int length)
         {
             return length == 6 && s[0] == '[' && s[1] == 'N' && s[2] == 'U' && s[3] == 'L' && s[4] == 'L' && s[5] == ']';
@@ -81,8 +117,23 @@ namespace Bexil.Runtime
                 value = value * 10 + d;
             }
             if (format == null) format = NumberFormatInfo.CurrentInfo;
-            if (format.NegativeSign != "-" || format.PositiveSign != "+") return false;
+            if (!HasPlainSigns(format)) return false;
             if (negative) value = -value;
+            return true;
+        }
+
+        // The last read-only format seen with the signs "-" and "+": a
+        // read-only format never changes, so the same one needs no new look.
+        static NumberFormatInfo plainSigns;
+
+        static bool HasPlainSigns(NumberFormatInfo format)
+        {
+            if (ReferenceEquals(format, Volatile.Read(ref plainSigns))) return true;
+            bool fixedFormat = format.IsReadOnly; // before the signs: read-only, they can no longer change
+            string minus = format.NegativeSign, plus = format.PositiveSign;
+            if (minus == null || minus.Length != 1 || minus[0] != '-' || plus == null || plus.Length != 1 || plus[0] != '+')
+                return false;
+            if (fixedFormat) Volatile.Write(ref plainSigns, format);
             return true;
         }
     }

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
@@ -47,15 +48,22 @@ namespace Bexil.Runtime
                 Compilable = compilable;
             }
 
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal bool Matches(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
-                                  object[] args)
+                                  ArgumentSlot* slots, object[] args)
             {
                 if (Hash != hash || !ReferenceEquals(Owner, owner)) return false;
                 if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
                 if (args == null) return Arguments == null;
+                return TakesArgumentsOf(slots, args);
+            }
+
+            // Whether the arguments' run-time types are this site's (args not null).
+            internal bool TakesArgumentsOf(ArgumentSlot* slots, object[] args)
+            {
                 if (Arguments == null || Arguments.Length != args.Length) return false;
                 for (int i = 0; i < args.Length; i++)
-                    if (!ReferenceEquals(Arguments[i], args[i].GetType())) return false;
+                    if (!ReferenceEquals(Arguments[i], CallArguments.TypeOf(slots, args, i))) return false;
                 return true;
             }
 
@@ -86,6 +94,8 @@ namespace Bexil.Runtime
             internal ConstructorInfo Constructor;
             // A method found with optional parameters after the arguments: its defaults fill them.
             internal bool DefaultsFilled;
+            // A class's site: the creation site (its type, some argument types) it led to last.
+            internal volatile Site LastCreation;
             // The names of the run-time type of the last result rendered.
             internal volatile ResultNames LastResult;
         }
@@ -94,18 +104,19 @@ namespace Bexil.Runtime
         {
             internal readonly Type Type;
             internal readonly string FullName;
-            internal readonly string Name;
+            internal readonly bool IsDate; // the type's Name is "DateTime": rendered in the fixed date layout
 
             internal ResultNames(Type type, string fullName, string name)
             {
                 Type = type;
                 FullName = fullName;
-                Name = name;
+                IsDate = name == "DateTime";
             }
         }
 
         static readonly Site[] Table = new Site[Size];
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool SameText(string s, char* chars, int length)
         {
             if (s == null) return length == 0;
@@ -115,28 +126,31 @@ namespace Bexil.Runtime
             return true;
         }
 
-        // The hash of a key (qualifier and args may be absent); the argument types are each argument's GetType(),
-        // so a null argument fails here with a null-reference error.
+        // The hash of a key (qualifier and args may be absent); the argument types are the decoded arguments'
+        // run-time types (CallArguments.TypeOf: args decoded from slots), so a null argument fails here with a
+        // null-reference error.
         internal static int HashOf(object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
-                                   object[] args)
+                                   ArgumentSlot* slots, object[] args)
         {
             var type = owner as Type;
             int h = type != null ? TypeHash(type) : 0;
             for (int i = 0; i < nameLength; i++) h = h * 31 + name[i];
             for (int i = 0; i < qualifierLength; i++) h = h * 37 + qualifier[i];
             if (args != null)
-                for (int i = 0; i < args.Length; i++) h = h * 41 + TypeHash(args[i].GetType());
+                for (int i = 0; i < args.Length; i++) h = h * 41 + CallArguments.TypeHashOf(slots, args, i);
             return h;
         }
 
         // A type's runtime handle is a field of it (an identity hash is an internal call on Mono).
-        static int TypeHash(Type t) { return t.TypeHandle.Value.GetHashCode(); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static int TypeHash(Type t) { return t.TypeHandle.Value.GetHashCode(); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static Site Find(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
-                                  object[] args)
+                                  ArgumentSlot* slots, object[] args)
         {
             Site s = Volatile.Read(ref Table[hash & (Size - 1)]);
-            return s != null && s.Matches(hash, owner, name, nameLength, qualifier, qualifierLength, args) ? s : null;
+            return s != null && s.Matches(hash, owner, name, nameLength, qualifier, qualifierLength, slots, args) ? s : null;
         }
 
         internal static Site Remember(Site s)
@@ -145,10 +159,10 @@ namespace Bexil.Runtime
             return s;
         }
 
-        internal static Type[] TypesOf(object[] args)
+        internal static Type[] TypesOf(ArgumentSlot* slots, object[] args)
         {
             var types = new Type[args.Length];
-            for (int i = 0; i < args.Length; i++) types[i] = args[i].GetType();
+            for (int i = 0; i < args.Length; i++) types[i] = CallArguments.TypeOf(slots, args, i);
             return types;
         }
     }

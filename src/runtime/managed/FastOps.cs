@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 
 namespace Bexil.Runtime
 {
@@ -36,17 +37,21 @@ namespace Bexil.Runtime
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();
-            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
-            CallSites.Site site = FindMethod(type, name, nameLength, values);
+            var slots = (ArgumentSlot*)args;
+            object[] values = CallArguments.Decode(slots, argCount);
+            CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
-            else if (site.ParameterCount != argCount)
-            {
-                throw new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
-                                                    " doesn't provide correct number of parameters");
-            }
+            else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
             object r = site.Invoke(t, values);
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static InvalidOperationException ArityError(char* name, int nameLength)
+        {
+            return new InvalidOperationException("arguments list for call: " + new string(name, 0, nameLength) +
+                                                  " doesn't provide correct number of parameters");
         }
 
         // createInstanceLib: the assembly check, the class, the arguments, the constructor.
@@ -54,9 +59,11 @@ namespace Bexil.Runtime
                                       int result)
         {
             Assembly a = AsAssembly(RootPages.Target(assembly));
-            Type type = FindClass(a, className, classNameLength);
-            object[] values = CallArguments.Decode((ArgumentSlot*)args, argCount);
-            RootPages.Set(result, Create(type, values));
+            CallSites.Site classSite;
+            Type type = FindClass(a, className, classNameLength, out classSite);
+            var slots = (ArgumentSlot*)args;
+            object[] values = CallArguments.Decode(slots, argCount);
+            RootPages.Set(result, Create(type, classSite, slots, values));
         }
 
         // accessNativeProperty (result >= 0) and accessGenericNativeProperty
@@ -66,40 +73,53 @@ namespace Bexil.Runtime
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();
-            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null);
-            if (site == null)
-            {
-                string n = new string(name, 0, nameLength);
-                PropertyInfo p = propertyTypeLength == 0
-                    ? GetProperty(type, n)
-                    : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
-                if (p.GetIndexParameters().Length > 0)
-                {
-                    throw new InvalidOperationException("Indexed property supplied " + n +
-                                                        " this method doesn't support indexed properties");
-                }
-                MethodInfo getter = p.GetGetMethod(true);
-                bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
-                string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);
-                site = CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
-            }
+            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null, null);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null,
+                                                 null);
+            if (site == null) site = LookUpProperty(hash, type, name, nameLength, propertyType, propertyTypeLength);
             object v = site.Invoke(t, null);
             if (result >= 0) RootPages.Set(result, v);
             else Render(v, RootPages.Get(holder), site);
+        }
+
+        // The property a call asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpProperty(int hash, Type type, char* name, int nameLength, char* propertyType,
+                                             int propertyTypeLength)
+        {
+            string n = new string(name, 0, nameLength);
+            PropertyInfo p = propertyTypeLength == 0
+                ? GetProperty(type, n)
+                : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
+            if (p.GetIndexParameters().Length > 0)
+            {
+                throw new InvalidOperationException("Indexed property supplied " + n +
+                                                    " this method doesn't support indexed properties");
+            }
+            MethodInfo getter = p.GetGetMethod(true);
+            bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
+            string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);
+            return CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
         }
 
         // The method getMethodInfo finds: by the arguments' run-time types;
         // else the one that takes them followed by optional parameters (its
         // defaults then fill the arguments, and the arity check is not made);
         // else by name alone. None fails as the parameter count of a null method.
-        static CallSites.Site FindMethod(Type type, char* name, int nameLength, object[] args)
+        static CallSites.Site FindMethod(Type type, char* name, int nameLength, ArgumentSlot* slots, object[] args)
         {
-            int hash = CallSites.HashOf(type, name, nameLength, null, 0, args);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, args);
-            if (site != null) return site;
+            int hash = CallSites.HashOf(type, name, nameLength, null, 0, slots, args);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, slots, args);
+            return site ?? LookUpMethod(hash, type, name, nameLength, slots, args);
+        }
+
+        // The method a call asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpMethod(int hash, Type type, char* name, int nameLength, ArgumentSlot* slots,
+                                           object[] args)
+        {
             string n = new string(name, 0, nameLength);
-            Type[] types = CallSites.TypesOf(args);
+            Type[] types = CallSites.TypesOf(slots, args);
             MethodInfo m = GetMethodByTypes(type, n, types);
             bool defaultsFilled = false;
             if (m == null)
@@ -116,36 +136,52 @@ namespace Bexil.Runtime
             return CallSites.Remember(made);
         }
 
-        // Assembly.GetType of a class name; found classes are remembered.
-        static Type FindClass(Assembly a, char* name, int nameLength)
+        // Assembly.GetType of a class name; found classes are remembered (site: the class's, null if none).
+        static Type FindClass(Assembly a, char* name, int nameLength, out CallSites.Site site)
         {
+            site = null;
             if (a == null) return AssemblyGetType(a, new string(name, 0, nameLength)); // the runtime's own error
-            int hash = CallSites.HashOf(a, name, nameLength, null, 0, null);
-            CallSites.Site site = CallSites.Find(hash, a, name, nameLength, null, 0, null);
+            int hash = CallSites.HashOf(a, name, nameLength, null, 0, null, null);
+            site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
             if (site != null) return (Type)site.Member;
             string n = new string(name, 0, nameLength);
             Type type = AssemblyGetType(a, n);
-            if (type != null) CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
+            if (type != null) site = CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
             return type;
         }
 
         // Activator.CreateInstance(type, args), with a remembered constructor
         // where the arguments' types are known (a null argument has none).
-        static object Create(Type type, object[] args)
+        // The class's site keeps the creation site it led to last: the same
+        // argument types again need no second lookup.
+        static object Create(Type type, CallSites.Site classSite, ArgumentSlot* slots, object[] args)
         {
-            if (type == null || Array.IndexOf(args, null) >= 0) return CreateInstance(type, args);
-            int hash = CallSites.HashOf(type, null, 0, null, 0, args);
-            CallSites.Site site = CallSites.Find(hash, type, null, 0, null, 0, args);
-            if (site == null)
-            {
-                Type[] types = CallSites.TypesOf(args);
-                ConstructorInfo c = type.GetConstructor(types);
-                bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
-                var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
-                made.Constructor = c;
-                site = CallSites.Remember(made);
-            }
+            if (type == null || HasNull(args)) return CreateInstance(type, args);
+            CallSites.Site site = classSite != null ? classSite.LastCreation : null;
+            if (site != null && site.TakesArgumentsOf(slots, args)) return site.Invoke(null, args);
+            int hash = CallSites.HashOf(type, null, 0, null, 0, slots, args);
+            site = CallSites.Find(hash, type, null, 0, null, 0, slots, args) ?? LookUpConstructor(hash, type, slots, args);
+            if (classSite != null) classSite.LastCreation = site;
             return site.Invoke(null, args);
+        }
+
+        // The constructor a creation asks for the first time (kept out of the hit path above).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site LookUpConstructor(int hash, Type type, ArgumentSlot* slots, object[] args)
+        {
+            Type[] types = CallSites.TypesOf(slots, args);
+            ConstructorInfo c = type.GetConstructor(types);
+            bool compilable = c != null && CompiledInvokers.FitsConstructor(c, types);
+            var made = new CallSites.Site(type, null, null, types, hash, type, types.Length, false, compilable);
+            made.Constructor = c;
+            return CallSites.Remember(made);
+        }
+
+        static bool HasNull(object[] args)
+        {
+            for (int i = 0; i < args.Length; i++)
+                if (args[i] == null) return true;
+            return false;
         }
 
         // Rendering into a result holder: the type's full name, then the text
@@ -159,7 +195,7 @@ namespace Bexil.Runtime
             if (names == null || !ReferenceEquals(names.Type, type))
                 site.LastResult = names = new CallSites.ResultNames(type, TypeFullName(type), MemberName(type));
             string fullName = names.FullName;
-            if (names.Name == "DateTime")
+            if (names.IsDate)
             {
                 object date = AsDateTime(result);
                 HelperSetType(holder, fullName);

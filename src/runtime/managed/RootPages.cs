@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Threading;
 
 namespace Bexil.Runtime
@@ -36,11 +37,13 @@ namespace Bexil.Runtime
             }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static object Get(int record)
         {
             return Volatile.Read(ref pages)[record >> PageBits][record & (PageSize - 1)];
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static void Set(int record, object value)
         {
             Volatile.Read(ref pages)[record >> PageBits][record & (PageSize - 1)] = value;
@@ -48,6 +51,7 @@ namespace Bexil.Runtime
 
         // The object behind a handle: its record's slot, or for handle zero
         // (record -1) the error that reading through a null record raises.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static object Target(int record)
         {
             return record < 0 ? Ops.NullRecordError() : Get(record);

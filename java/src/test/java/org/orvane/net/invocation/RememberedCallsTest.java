@@ -215,4 +215,42 @@ class RememberedCallsTest {
             }
         }
     }
+
+    @Test
+    void aCultureSeenBeforeIsStillReadAfresh() {
+        // Cultures one after the other, each read-only or not, and the minus
+        // sign each call finds; "changed" edits the current culture in place.
+        String[][] steps = {
+            {"read-only", "-", "-5"}, {"read-only", "~", "~5"}, {"read-only", "-", "-5"},
+            {"writable", "-", "-5"}, {"changed", "~", "~5"}, {"changed", "-", "-5"},
+        };
+        String[] types = {INT};
+        String before = null;
+        try {
+            for (String[] step : steps) {
+                String sign = step[1];
+                if (step[0].equals("changed")) {
+                    Fixture.callStatic("Invocation.Locale", "ChangeNegativeSign", new Object[] {sign},
+                            new String[] {"java.lang.String"});
+                } else {
+                    String previous = Fixture.callStatic("Invocation.Locale", "SetSignedCulture",
+                            new Object[] {"en-US", sign, String.valueOf(step[0].equals("read-only"))},
+                            new String[] {"java.lang.String", "java.lang.String", "java.lang.Boolean"});
+                    if (before == null) before = previous;
+                }
+                String other = sign.equals("-") ? "~5" : "-5";
+                for (int i = 0; i < 3; i++) {
+                    String what = String.join(" ", step);
+                    assertEquals("System.Int32:" + sign + "10", rendered(shapes, "Twice", new Object[] {step[2]}, types),
+                            what);
+                    NetException e = assertThrows(NetException.class,
+                            () -> rendered(shapes, "Twice", new Object[] {other}, types), what);
+                    assertTrue(e.getMessage().startsWith("Failure during call: Twice error: System.FormatException"),
+                            what + ": " + e.getMessage());
+                }
+            }
+        } finally {
+            if (before != null) Fixture.setCulture(before);
+        }
+    }
 }
