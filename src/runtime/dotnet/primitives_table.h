@@ -19,11 +19,10 @@
     X(arrayLength, ArrayLength, Int32(Array))                                \
     X(arrayGet, ArrayGet, Object(ObjectArray, Int32))                        \
     X(arraySet, ArraySet, Void(ObjectArray, Int32, Object))                  \
-    /* Root arrays: a pinned object[] behind a GC handle of its own */     \
+    /* Root arrays: an object[] on the pinned object heap, behind a handle */\
     X(newRootArray, NewRootArray, Handle(Int32))                             \
     X(rootArrayObject, RootArrayObject, ObjectArray(Handle))                 \
     X(setRootSlot, SetRootSlot, Void(Handle, Int32, Object))                 \
-    X(clearRootSlot, ClearRootSlot, Void(Handle, Int32))                     \
     X(rootSlot, RootSlot, Object(Handle, Int32))                             \
     X(rootArraySlots, RootArraySlots, Handle(Handle))                        \
     X(newStringInSlot, NewStringInSlot, Void(Handle, Int32, Chars, Int32))

@@ -44,7 +44,6 @@ namespace Bexil.Runtime
         public static object[] RootArrayObject(IntPtr array) { return RootArray(array); }
 
         public static void SetRootSlot(IntPtr array, int index, object value) { RootArray(array)[index] = value; }
-        public static void ClearRootSlot(IntPtr array, int index) { RootArray(array)[index] = null; }
         public static object RootSlot(IntPtr array, int index) { return RootArray(array)[index]; }
 
         // The address of a root array's first slot, fixed for the process.
