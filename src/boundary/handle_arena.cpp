@@ -11,6 +11,17 @@ namespace {
 
 constexpr uintptr_t FOUR_GIB = uintptr_t(1) << 32;
 
+// The calling thread's cache of the arena it used last, found without
+// pthread_getspecific (the key stays, for its destructor at thread exit).
+// Arenas are told apart by a serial number that is never reused, so a cache
+// of an arena destroyed since is never found here.
+struct RememberedCache {
+    uint64_t serial;
+    void* cache;
+};
+__attribute__((tls_model("initial-exec"))) thread_local RememberedCache REMEMBERED{0, nullptr};
+std::atomic<uint64_t> NEXT_SERIAL{1};
+
 bool below4GiB(void* p, std::size_t size) {
     return reinterpret_cast<uintptr_t>(p) + size <= FOUR_GIB;
 }
@@ -37,7 +48,8 @@ void* reserveLow(std::size_t size) {
 } // namespace
 
 HandleArena::HandleArena(std::size_t reserveBytes, uint32_t quarantine, uint32_t batch)
-    : quarantine_(std::min<uint32_t>(quarantine, uint32_t(1) << 30)), batch_(std::max<uint32_t>(batch, 1)) {
+    : quarantine_(std::min<uint32_t>(quarantine, uint32_t(1) << 30)), batch_(std::max<uint32_t>(batch, 1)),
+      serial_(NEXT_SERIAL.fetch_add(1, std::memory_order_relaxed)) {
     for (std::size_t size = reserveBytes; size >= (std::size_t(1) << 20); size /= 2) {
         void* p = reserveLow(size);
         if (p) {
@@ -238,9 +250,13 @@ void HandleArena::pushLocked(Batches& list, uint32_t head) noexcept {
 // --- Threads -------------------------------------------------------------------------
 
 HandleArena::ThreadCache* HandleArena::cache() noexcept {
+    if (REMEMBERED.serial == serial_) return static_cast<ThreadCache*>(REMEMBERED.cache);
     if (!haveKey_) return nullptr;
     auto* c = static_cast<ThreadCache*>(pthread_getspecific(key_));
-    if (c) return c;
+    if (c) {
+        REMEMBERED = {serial_, c};
+        return c;
+    }
     c = new (std::nothrow) ThreadCache();
     if (!c) return nullptr;
     c->arena = this;
@@ -253,11 +269,15 @@ HandleArena::ThreadCache* HandleArena::cache() noexcept {
     if (caches_) caches_->prev = c;
     caches_ = c;
     ++threads_;
+    REMEMBERED = {serial_, c};
     return c;
 }
 
 void HandleArena::retireCache(void* c) noexcept {
     auto* cache = static_cast<ThreadCache*>(c);
+    // Runs on the exiting thread: a later use there (another key's
+    // destructor) finds no cache and makes a new one, as the key would.
+    if (REMEMBERED.cache == cache) REMEMBERED = {0, nullptr};
     cache->arena->retire(cache);
 }
 

@@ -135,6 +135,7 @@ private:
     const uint32_t batch_;
     pthread_key_t key_{};
     bool haveKey_ = false;
+    const uint64_t serial_; // names this arena in the calling thread's remembered cache
 
     std::mutex mutex_; // guards everything below
     std::size_t used_ = 0;                  // records handed out fresh

@@ -60,11 +60,15 @@ const Literals* makeLiterals(JNIEnv* env) {
     return l;
 }
 
-const Literals& literals(JNIEnv* env) {
-    const Literals* l = LITERALS.load(std::memory_order_acquire);
-    if (l) return *l;
+__attribute__((noinline)) const Literals& firstLiterals(JNIEnv* env) {
     rt::HostScope java;
     return *makeLiterals(env);
+}
+
+inline const Literals& literals(JNIEnv* env) {
+    const Literals* l = LITERALS.load(std::memory_order_acquire);
+    if (__builtin_expect(l != nullptr, 1)) return *l;
+    return firstLiterals(env);
 }
 
 // The name each argument position held last, as a place in the literals; a

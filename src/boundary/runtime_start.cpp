@@ -62,8 +62,15 @@ void endJvm(int status) {
 
 } // namespace
 
-void startRuntime(JNIEnv* env) {
-    if (rt::isStarted()) return;
+namespace detail {
+
+std::atomic<bool> RUNTIME_RUNNING{false};
+
+void startRuntimeOnce(JNIEnv* env) {
+    if (rt::isStarted()) {
+        RUNTIME_RUNNING.store(true, std::memory_order_release);
+        return;
+    }
     JavaVM* jvm = nullptr;
     if (env->GetJavaVM(&jvm) == JNI_OK) JVM.store(jvm);
     rt::StartOptions options;
@@ -76,7 +83,10 @@ void startRuntime(JNIEnv* env) {
                             policy + "\"");
     }
     options.endHost = &endJvm;
-    rt::ensureStarted(options);
+    rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
+    RUNTIME_RUNNING.store(true, std::memory_order_release);
 }
+
+} // namespace detail
 
 } // namespace bexil::boundary
