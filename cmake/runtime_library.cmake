@@ -31,6 +31,18 @@ if(BEXIL_SANITIZE)
   target_compile_options(bexil_core PRIVATE ${BEXIL_SANITIZER_FLAGS})
 endif()
 
+# Link-time optimisation: a call's small steps (reading its arguments, the
+# handle arena, the runtime's operation table) sit in different files, and
+# inlining them into the entry points saves a call each.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT BEXIL_IPO OUTPUT BEXIL_IPO_OUTPUT LANGUAGES CXX)
+if(BEXIL_IPO AND NOT BEXIL_SANITIZE)
+  set(BEXIL_USE_IPO ON)
+else()
+  set(BEXIL_USE_IPO OFF)
+endif()
+set_target_properties(bexil_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION ${BEXIL_USE_IPO})
+
 function(bexil_add_runtime_library runtime)
   cmake_parse_arguments(R "" "" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT R_SOURCES)
@@ -44,6 +56,7 @@ function(bexil_add_runtime_library runtime)
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/exports.map -Wl,--no-undefined -Wl,-z,defs
     -static-libstdc++ -static-libgcc)
   set_target_properties(${target} PROPERTIES
+    INTERPROCEDURAL_OPTIMIZATION ${BEXIL_USE_IPO}
     LIBRARY_OUTPUT_DIRECTORY "${DIST_DIR}"
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/exports.map)
   if(BEXIL_SANITIZE)
