@@ -249,8 +249,12 @@ void HandleArena::pushLocked(Batches& list, uint32_t head) noexcept {
 
 // --- Threads -------------------------------------------------------------------------
 
-HandleArena::ThreadCache* HandleArena::cache() noexcept {
-    if (REMEMBERED.serial == serial_) return static_cast<ThreadCache*>(REMEMBERED.cache);
+inline HandleArena::ThreadCache* HandleArena::cache() noexcept {
+    if (__builtin_expect(REMEMBERED.serial == serial_, 1)) return static_cast<ThreadCache*>(REMEMBERED.cache);
+    return keyedCache();
+}
+
+HandleArena::ThreadCache* HandleArena::keyedCache() noexcept {
     if (!haveKey_) return nullptr;
     auto* c = static_cast<ThreadCache*>(pthread_getspecific(key_));
     if (c) {

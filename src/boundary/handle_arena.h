@@ -117,6 +117,7 @@ private:
 
     InternObj* locate(int64_t handle) const noexcept;
     ThreadCache* cache() noexcept;
+    __attribute__((noinline)) ThreadCache* keyedCache() noexcept; // the key's, made on first use
     static void retireCache(void* cache) noexcept;
     void retire(ThreadCache* cache) noexcept;
     uint32_t take(ThreadCache& cache);
