@@ -49,9 +49,8 @@ class BundledLibraryTest {
         FreshJvm.Result r = FreshJvm.runFromJar(options, BundledLibraryMain.class, unpackInto.toString(), end);
 
         assertEquals(0, r.exitCode, r::toString);
-        List<String> reported = r.lines().stream().filter(l -> l.startsWith("text| ") || l.startsWith("left| "))
-                .collect(Collectors.toList());
-        assertEquals(List.of("text| from the jar", "left| "), reported, r::toString);
+        assertEquals(List.of(" from the jar"), r.marked("text|"), r::toString);
+        assertEquals(List.of(" "), r.marked("left|"), r::toString);
         assertEquals("", listing(unpackInto), r::toString);
     }
 }

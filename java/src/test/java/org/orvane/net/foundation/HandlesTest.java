@@ -72,11 +72,11 @@ class HandlesTest {
     void aReleaseMayBeTheFirstCallOfTheProcess() {
         FreshJvm.Result r = FreshJvm.runWithin(120, ReleaseFirstMain.class);
         assertEquals(0, r.exitCode, r::toString);
-        List<String> refused = r.lines().stream().filter(l -> l.startsWith("<<refused>>")).toList();
+        List<String> refused = r.marked("<<refused>>");
         assertEquals(1, refused.size(), r::toString);
-        assertTrue(refused.get(0).startsWith("<<refused>>System.ObjectDisposedException|"), r::toString);
+        assertTrue(refused.get(0).startsWith("System.ObjectDisposedException|"), r::toString);
         assertTrue(refused.get(0).contains("handle 0x12345678 is not a live bexil handle"), r::toString);
-        assertTrue(r.lines().contains("<<call>>after"), r::toString);
+        assertEquals(List.of("after"), r.marked("<<call>>"), r::toString);
     }
 
     @Test

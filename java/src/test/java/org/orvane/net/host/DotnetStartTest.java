@@ -9,7 +9,6 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
-import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -35,18 +34,13 @@ class DotnetStartTest {
         assumeFalse(RuntimeText.onMono(), "the Mono library starts Mono from its own packages");
     }
 
-    private static List<String> lines(FreshJvm.Result r, String mark) {
-        return r.lines().stream().filter(l -> l.startsWith(mark)).map(l -> l.substring(mark.length()))
-                .collect(Collectors.toList());
-    }
-
     @Test
     void theRuntimeConfigIsGoneOnceTheRuntimeRuns() {
         FreshJvm.Result r = new FreshJvm.Launch(RuntimeStartMain.class).env("TMPDIR", tmp.toString())
                 .args(tmp.toString()).limitSeconds(120).run();
         assertEquals(0, r.exitCode, r::toString);
-        assertEquals(List.of("ok", "ok"), lines(r, "<<call>>"), r::toString);
-        assertEquals(List.of("0"), lines(r, "<<left>>"), r::toString);
+        assertEquals(List.of("ok", "ok"), r.marked("<<call>>"), r::toString);
+        assertEquals(List.of("0"), r.marked("<<left>>"), r::toString);
     }
 
     @ParameterizedTest
@@ -65,7 +59,7 @@ class DotnetStartTest {
                 .env("TMPDIR", configs.toString()).args(configs.toString(), call).limitSeconds(120).run();
 
         assertEquals(0, r.exitCode, r::toString);
-        List<String> calls = lines(r, "<<call>>");
+        List<String> calls = r.marked("<<call>>");
         assertEquals(2, calls.size(), r::toString);
         assertTrue(calls.get(0).startsWith("java.lang.IllegalStateException: bexil: cannot start the .NET runtime: "
                 + "hostfxr_initialize_for_runtime_config failed (status 0x80008096): "), r::toString);
@@ -73,7 +67,7 @@ class DotnetStartTest {
         assertEquals(calls.get(0), calls.get(1), "the same failure again, with no second start");
         // hostfxr's messages are the exception's, not written to standard error.
         assertFalse(r.stderr.contains("No frameworks were found"), r::toString);
-        assertEquals(List.of("0"), lines(r, "<<left>>"), r::toString);
+        assertEquals(List.of("0"), r.marked("<<left>>"), r::toString);
     }
 
     /** The libhostfxr.so of the installation that the suite runs on. */

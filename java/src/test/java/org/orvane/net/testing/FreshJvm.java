@@ -35,6 +35,21 @@ public final class FreshJvm {
             return stdout.isEmpty() ? List.of() : List.of(stdout.split("\n", -1));
         }
 
+        /**
+         * What follows mark on each line of standard output that holds it.
+         * The child writes each line whole, but under -Xcheck:jni the JVM's
+         * own warnings (such as "SIGSEGV handler modified!") may have left a
+         * line unfinished just before it, so a mark need not start its line.
+         */
+        public List<String> marked(String mark) {
+            List<String> found = new ArrayList<>();
+            for (String line : lines()) {
+                int at = line.indexOf(mark);
+                if (at >= 0) found.add(line.substring(at + mark.length()));
+            }
+            return found;
+        }
+
         @Override
         public String toString() {
             return "exit " + exitCode + "\n--- stdout ---\n" + stdout + "\n--- stderr ---\n" + stderr;
