@@ -8,6 +8,8 @@ function category(dso, sym) {
     if (dso ~ /^\[JIT\]/) return (sym ~ /^0x/ ? "managed code: Mono JIT (thunks, wrappers, our helpers)" : "Java code (JIT)")
     if (dso ~ /mscorlib|System\..*\.so/) return "managed code: base library (AOT)"
     if (dso ~ /libcoreclr|libclrjit|System\.Private/) return "CoreCLR runtime"
+    # CoreCLR maps the code it compiles twice (writable and executable), from a memfd.
+    if (dso ~ /doublemapper/) return "managed code: CoreCLR JIT (entry shims, our helpers, base library)"
     if (dso ~ /libmonosgen/) {
         if (sym ~ /gchandle|array_list|occupy_slot|is_slot_set/) return "Mono: GC handles"
         if (sym ~ /gc_safe|gc_unsafe|copy_stack_data|check_info|thread_state|threads_transition|thread_info|stack_mark|get_lmf|mono_tls_|g_array_set_size|blocking/) return "Mono: thread-state transitions"
