@@ -123,7 +123,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_initHelper(JNIEnv* env, jobje
 // Before, the frame starts the runtime (or raises its failure) as any
 // entry point does.
 JNIEXPORT void JNICALL Java_org_orvane_net_Object_deleteHelper(JNIEnv* env, jobject, jlong helperAddress) {
-    if (!runtimeRunning()) {
+    if (!rt::isStarted()) {
         entryPoint<void>(env, [&] { releaseHandle(helperAddress); });
     } else if (!releaseHandleNatively(helperAddress)) {
         entryPoint<void>(env, [&] { raiseNotLive(helperAddress); });

@@ -64,13 +64,7 @@ void endJvm(int status) {
 
 namespace detail {
 
-std::atomic<bool> RUNTIME_RUNNING{false};
-
 void startRuntimeOnce(JNIEnv* env) {
-    if (rt::isStarted()) {
-        RUNTIME_RUNNING.store(true, std::memory_order_release);
-        return;
-    }
     JavaVM* jvm = nullptr;
     if (env->GetJavaVM(&jvm) == JNI_OK) JVM.store(jvm);
     rt::StartOptions options;
@@ -84,7 +78,6 @@ void startRuntimeOnce(JNIEnv* env) {
     }
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
-    RUNTIME_RUNNING.store(true, std::memory_order_release);
 }
 
 } // namespace detail

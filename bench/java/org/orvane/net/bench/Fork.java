@@ -37,13 +37,7 @@ public final class Fork {
 
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
-        org.orvane.net.Object bridge = new org.orvane.net.Object();
-        org.orvane.net.Object assembly = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(args[1]));
-        org.orvane.net.Object calc = new org.orvane.net.Object(
-                bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
-        org.orvane.net.Object holder = new org.orvane.net.Object(bridge.initHelper());
-        Object[] values = {"2", "40"};
-        String[] types = {"java.lang.Integer", "java.lang.Integer"};
+        CallSubjects s = new CallSubjects(args[1]);
 
         Op empty = n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
@@ -53,45 +47,46 @@ public final class Fork {
         // deleteHelper(0) once the runtime runs: the check that it runs, and
         // no entry frame (a release needs no call of the runtime).
         Op frame = n -> {
-            for (int i = 0; i < n; i++) bridge.deleteHelper(0);
+            for (int i = 0; i < n; i++) s.bridge.deleteHelper(0);
         };
         report(FRAME, measure(frame));
         report(FRAME + ", 8 threads", measureParallel(8, frame));
         report(FRAME + ", 2000 Java frames deep", measure(n -> deep(2000, frame, n)));
         Op nativeString = n -> {
-            for (int i = 0; i < n; i++) bridge.deleteHelper(bridge.nativeString("bench"));
+            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.nativeString("bench"));
         };
         report("nativeString + deleteHelper", measure(nativeString));
         for (int threads : new int[] {2, 4, 8, 16})
             report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
         Op invokeNative = n -> {
-            for (int i = 0; i < n; i++) bridge.deleteHelper(calc.invokeNative("Add", values, types));
+            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.invokeNative("Add", s.values, s.types));
         };
         report(INVOKE_NATIVE, measure(invokeNative));
         report(INVOKE_NATIVE + ", 8 threads", measureParallel(8, invokeNative));
         report("invokeGenericNative Add(int, int)", measure(n -> {
-            for (int i = 0; i < n; i++) calc.invokeGenericNative("Add", values, types, holder);
+            for (int i = 0; i < n; i++) s.calc.invokeGenericNative("Add", s.values, s.types, s.holder);
         }));
         report("createInstanceLib Bench.Calc() + deleteHelper", measure(n -> {
             for (int i = 0; i < n; i++)
-                bridge.deleteHelper(bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
+                s.bridge.deleteHelper(
+                        s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
         }));
         report("accessNativeProperty Value + deleteHelper", measure(n -> {
-            for (int i = 0; i < n; i++) bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
+            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
         }));
         report("accessGenericNativeProperty Value", measure(n -> {
-            for (int i = 0; i < n; i++) calc.accessGenericNativeProperty("Value", holder);
+            for (int i = 0; i < n; i++) s.calc.accessGenericNativeProperty("Value", s.holder);
         }));
         report("invokeForString getValue (holder)", measure(n -> {
-            for (int i = 0; i < n; i++) sink += holder.invokeForString("getValue").length();
+            for (int i = 0; i < n; i++) sink += s.holder.invokeForString("getValue").length();
         }));
         for (String method : new String[] {"CachedInvoke", "LookupAndInvoke"}) {
             String name = method.equals("CachedInvoke") ? "in .NET: cached MethodInfo.Invoke of Add"
                     : "in .NET: Type.GetMethod + Invoke of Add";
             report(name, measureNet(iterations -> {
-                org.orvane.net.Object.invokeStaticGenericNative(assembly, "Bench.Reflection", method,
-                        new Object[] {Integer.toString(iterations)}, new String[] {"java.lang.Integer"}, holder);
-                return Double.parseDouble(holder.invokeForString("getValue"));
+                org.orvane.net.Object.invokeStaticGenericNative(s.assembly, "Bench.Reflection", method,
+                        new Object[] {Integer.toString(iterations)}, new String[] {"java.lang.Integer"}, s.holder);
+                return Double.parseDouble(s.holder.invokeForString("getValue"));
             }));
         }
         if (args.length > 2) {

@@ -12,29 +12,23 @@ public final class ProfileLoop {
     private ProfileLoop() {}
 
     public static void main(String[] args) {
-        org.orvane.net.Object bridge = new org.orvane.net.Object();
-        org.orvane.net.Object assembly = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(args[0]));
-        org.orvane.net.Object calc = new org.orvane.net.Object(
-                bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
-        org.orvane.net.Object holder = new org.orvane.net.Object(bridge.initHelper());
-        Object[] values = {"2", "40"};
-        String[] types = {"java.lang.Integer", "java.lang.Integer"};
+        CallSubjects s = new CallSubjects(args[0]);
         Runnable op = switch (args[1]) {
-            case "invokeNative" -> () -> bridge.deleteHelper(calc.invokeNative("Add", values, types));
-            case "invokeGenericNative" -> () -> calc.invokeGenericNative("Add", values, types, holder);
-            case "nativeString" -> () -> bridge.deleteHelper(bridge.nativeString("bench"));
-            case "frame" -> () -> bridge.deleteHelper(0);
-            case "createInstanceLib" -> () -> bridge.deleteHelper(
-                    bridge.createInstanceLib("Bench.Calc", assembly, new Object[0], new String[0]));
-            case "accessNativeProperty" -> () -> bridge.deleteHelper(calc.accessNativeProperty("Value", ""));
+            case "invokeNative" -> () -> s.bridge.deleteHelper(s.calc.invokeNative("Add", s.values, s.types));
+            case "invokeGenericNative" -> () -> s.calc.invokeGenericNative("Add", s.values, s.types, s.holder);
+            case "nativeString" -> () -> s.bridge.deleteHelper(s.bridge.nativeString("bench"));
+            case "frame" -> () -> s.bridge.deleteHelper(0);
+            case "createInstanceLib" -> () -> s.bridge.deleteHelper(
+                    s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
+            case "accessNativeProperty" -> () -> s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
             default -> throw new IllegalArgumentException("unknown operation " + args[1]);
         };
         int threads = args.length > 3 ? Integer.parseInt(args[3]) : 1;
         org.orvane.net.Object corlib = new org.orvane.net.Object(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
         Runnable collections = () -> {
             org.orvane.net.Object.invokeStaticGenericNative(corlib, "System.GC", "CollectionCount", new Object[] {"0"},
-                    new String[] {"java.lang.Integer"}, holder);
-            System.out.println("NURSERY_COLLECTIONS " + holder.invokeForString("getValue"));
+                    new String[] {"java.lang.Integer"}, s.holder);
+            System.out.println("NURSERY_COLLECTIONS " + s.holder.invokeForString("getValue"));
         };
         collections.run();
         Runtime.getRuntime().addShutdownHook(new Thread(collections));
