@@ -56,6 +56,8 @@ public final class Fork {
             for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.nativeString("bench"));
         };
         report("nativeString + deleteHelper", measure(nativeString));
+        report("nativeString + deleteHelper, 2000 Java frames deep", measure(n -> deep(2000, nativeString, n)));
+        floors(s);
         for (int threads : new int[] {2, 4, 8, 16})
             report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
         Op invokeNative = n -> {
@@ -99,6 +101,30 @@ public final class Fork {
             }
         }
         System.out.println("SINK\t" + sink);
+    }
+
+    /**
+     * The parts of the calls below that the bridge cannot leave out, measured
+     * alone by the harness's library: the JNI reads of each entry point's
+     * arguments with their checks, and on Mono the two thread-state
+     * transitions of every call.
+     */
+    static void floors(CallSubjects s) {
+        boolean mono = EmptyNative.prepare(org.orvane.net.Object.class, s.types[0]);
+        report("floor: invokeNative's JNI reads alone", measure(n -> {
+            for (int i = 0; i < n; i++) sink += EmptyNative.invokeReads(s.calc, "Add", s.values, s.types);
+        }));
+        report("floor: createInstanceLib's JNI reads alone", measure(n -> {
+            for (int i = 0; i < n; i++) sink += EmptyNative.createReads("Bench.Calc", s.assembly, new Object[0], new String[0]);
+        }));
+        report("floor: accessNativeProperty's JNI reads alone", measure(n -> {
+            for (int i = 0; i < n; i++) sink += EmptyNative.propertyReads(s.calc, "Value", "");
+        }));
+        if (mono) {
+            report("floor: Mono's two thread-state transitions of a call", measure(n -> {
+                for (int i = 0; i < n; i++) EmptyNative.monoTransitions();
+            }));
+        }
     }
 
     static final String INVOKE_NATIVE = "invokeNative Add(int, int) + deleteHelper";
