@@ -8,14 +8,15 @@ static_assert(sizeof(jchar) == sizeof(char16_t), "a jchar is one UTF-16 code uni
 
 void JavaChars::read(JNIEnv* env, jstring str) {
     // A Java string's length and contents never change, so the region read
-    // cannot fail; it raises nothing for a range inside the string.
+    // cannot fail; it raises nothing for a range inside the string. Empty
+    // text (a property's type left out, say) needs no read at all.
     const auto n = static_cast<std::size_t>(env->GetStringLength(str));
     char16_t* out = inline_;
     if (n > INLINE) {
         heap_.resize(n);
         out = heap_.data();
     }
-    env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
+    if (n > 0) env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
     data_ = out;
     size_ = n;
 }
@@ -30,7 +31,7 @@ std::u16string_view TextStore::read(JNIEnv* env, jstring str) {
         heap_.push_back(std::unique_ptr<char16_t[]>(new char16_t[n]));
         out = heap_[heap_.size() - 1].get();
     }
-    env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
+    if (n > 0) env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
     return {out, n};
 }
 
