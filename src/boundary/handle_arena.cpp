@@ -76,9 +76,10 @@ HandleArena::~HandleArena() {
     if (records_) munmap(records_, capacity_ * sizeof(InternObj));
 }
 
-HandleArena& HandleArena::instance() {
+HandleArena& HandleArena::firstInstance() {
     // Never destroyed: handles still held by Java stay readable until exit.
     static HandleArena* arena = new HandleArena();
+    PROCESS_ARENA.store(arena, std::memory_order_release);
     return *arena;
 }
 

@@ -91,8 +91,11 @@ public:
 
     static int64_t getAsLong(const InternObj* record) noexcept { return reinterpret_cast<intptr_t>(record); }
 
-    // The process-wide arena.
-    static HandleArena& instance();
+    // The process-wide arena, made on first use; a plain load once it exists.
+    static HandleArena& instance() {
+        HandleArena* a = PROCESS_ARENA.load(std::memory_order_acquire);
+        return __builtin_expect(a != nullptr, 1) ? *a : firstInstance();
+    }
 
 private:
     static constexpr uint32_t LIVE = 0x80000000u;
@@ -114,6 +117,9 @@ private:
         ThreadCache* prev = nullptr;
         ThreadCache* next = nullptr;
     };
+
+    static inline std::atomic<HandleArena*> PROCESS_ARENA{nullptr};
+    __attribute__((noinline)) static HandleArena& firstInstance();
 
     InternObj* locate(int64_t handle) const noexcept;
     ThreadCache* cache() noexcept;

@@ -56,12 +56,20 @@ public:
     // The page of an issued record, which exists.
     rt::RootArray pageOf(uint32_t index) const { return pages_[index / PAGE].load(std::memory_order_acquire); }
 
+    // Made on first use; a plain load once it exists.
     static Roots& instance() {
-        static Roots* roots = new Roots(HandleArena::instance().capacity());
-        return *roots;
+        Roots* r = PROCESS_ROOTS.load(std::memory_order_acquire);
+        return __builtin_expect(r != nullptr, 1) ? *r : firstInstance();
     }
 
 private:
+    static inline std::atomic<Roots*> PROCESS_ROOTS{nullptr};
+    __attribute__((noinline)) static Roots& firstInstance() {
+        static Roots* roots = new Roots(HandleArena::instance().capacity());
+        PROCESS_ROOTS.store(roots, std::memory_order_release);
+        return *roots;
+    }
+
     explicit Roots(std::size_t records)
         : pages_(new std::atomic<rt::RootArray>[(records + PAGE - 1) / PAGE]()),
           registered_(new std::atomic<bool>[(records + PAGE - 1) / PAGE]()) {}
