@@ -131,8 +131,8 @@ jlong wrap(rt::Ref obj) {
 }
 
 jlong wrapNewString(std::u16string_view text) {
-    return issue([&](rt::RootArray, std::size_t, uint32_t record) {
-        rt::newStringInto(text.data(), static_cast<int32_t>(text.size()), static_cast<int32_t>(record));
+    return issue([&](rt::RootArray page, std::size_t slot, uint32_t record) {
+        rt::newStringInSlot(page, slot, static_cast<int32_t>(record), text);
     });
 }
 

@@ -67,8 +67,9 @@ void setRootSlot(RootArray array, std::size_t index, const Ref& value);
 // has filled it anew.
 void clearRootSlot(RootArray array, std::size_t index) noexcept;
 Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own
-// A new string made straight into a slot, with no Ref between.
-void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text);
+// A new string made straight into the root slot of a record (slot index
+// of array), with no Ref between, in the backend's cheapest way.
+void newStringInSlot(RootArray array, std::size_t index, int32_t record, std::u16string_view text);
 // Makes a root array known to the managed operations of whole calls as page
 // number page (installRootPage): record r of a handle is slot r % length of
 // page r / length. Done once per page, before any record of it is issued.

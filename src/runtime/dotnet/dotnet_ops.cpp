@@ -111,9 +111,9 @@ void registerRootPage(std::size_t page, RootArray array) {
     net::installRootPage(static_cast<int32_t>(page), prim::rootArrayObject(arrayHandle(array)));
 }
 
-void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text) {
-    prim::newStringInSlot(arrayHandle(array), static_cast<int32_t>(index), text.data(),
-                          static_cast<int32_t>(text.size()));
+// One managed operation, which sets the record's slot through the root page it knows.
+void newStringInSlot(RootArray, std::size_t, int32_t record, std::u16string_view text) {
+    net::newStringInto(text.data(), static_cast<int32_t>(text.size()), record);
 }
 
 } // namespace bexil::rt

@@ -24,8 +24,7 @@
     X(rootArrayObject, RootArrayObject, ObjectArray(Handle))                 \
     X(setRootSlot, SetRootSlot, Void(Handle, Int32, Object))                 \
     X(rootSlot, RootSlot, Object(Handle, Int32))                             \
-    X(rootArraySlots, RootArraySlots, Handle(Handle))                        \
-    X(newStringInSlot, NewStringInSlot, Void(Handle, Int32, Chars, Int32))
+    X(rootArraySlots, RootArraySlots, Handle(Handle))
 
 namespace bexil::rt::net {
 

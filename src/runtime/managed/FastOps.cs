@@ -15,7 +15,8 @@ namespace Bexil.Runtime
         // Makes the native library's root array known as page number page.
         public static void InstallRootPage(int page, object[] slots) { RootPages.Install(page, slots); }
 
-        // nativeString: a new string into a record's slot.
+        // nativeString on CoreCLR: a new string into a record's slot (Mono's
+        // embedding API makes it there with no managed call).
         public static void NewStringInto(char* text, int length, int record)
         {
             RootPages.Set(record, new string(text, 0, length));

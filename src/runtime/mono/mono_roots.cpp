@@ -66,7 +66,9 @@ Ref rootSlot(RootArray array, std::size_t index) {
     return own(__atomic_load_n(&pageOf(array).slots[index], __ATOMIC_RELAXED));
 }
 
-void newStringInSlot(RootArray array, std::size_t index, std::u16string_view text) {
+// Made by the embedding API: no managed call, whose thunk and string
+// allocation (an internal call with a handle frame) cost more on Mono.
+void newStringInSlot(RootArray array, std::size_t index, int32_t, std::u16string_view text) {
     MonoString* s = mono_string_new_utf16(host().domain, reinterpret_cast<const mono_unichar2*>(text.data()),
                                           static_cast<int32_t>(text.size()));
     if (!s) throw std::bad_alloc();

@@ -48,10 +48,5 @@ namespace Bexil.Runtime
 
         // The address of a root array's first slot, fixed for the process.
         public static IntPtr RootArraySlots(IntPtr array) { return Marshal.UnsafeAddrOfPinnedArrayElement(RootArray(array), 0); }
-
-        public static void NewStringInSlot(IntPtr array, int index, char* chars, int length)
-        {
-            RootArray(array)[index] = NewString(chars, length);
-        }
     }
 }
