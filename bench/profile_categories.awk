@@ -5,7 +5,13 @@ function category(dso, sym) {
     if (dso ~ /kernel/) return "kernel"
     if (dso ~ /libbexil/) return "bridge native code (libbexil)"
     if (dso ~ /libjvm/) return (sym ~ /^jni_/ ? "JVM: JNI functions" : "JVM: runtime (handles, barriers, symbol lookup)")
-    if (dso ~ /^\[JIT\]/) return (sym ~ /^0x/ ? "managed code: Mono JIT (thunks, wrappers, our helpers)" : "Java code (JIT)")
+    if (dso ~ /^\[JIT\]/) {
+        # Mono's compiled code is named "mono: ..." where the library wrote a map.
+        if (sym ~ /^mono: \(wrapper/ || sym ~ /^mono: [a-z]/) return "managed code: Mono JIT wrappers and trampolines"
+        if (sym ~ /^mono: Bexil\./) return "managed code: Mono JIT, our helpers"
+        if (sym ~ /^mono: /) return "managed code: Mono JIT, other (compiled invokers, base library)"
+        return (sym ~ /^0x/ ? "managed code: Mono JIT (unnamed)" : "Java code (JIT)")
+    }
     if (dso ~ /mscorlib|System\..*\.so/) return "managed code: base library (AOT)"
     if (dso ~ /libcoreclr|libclrjit|System\.Private/) return "CoreCLR runtime"
     # CoreCLR maps the code it compiles twice (writable and executable), from a memfd.

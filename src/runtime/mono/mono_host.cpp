@@ -126,6 +126,7 @@ void start(const StartOptions& options) {
         domain = mono_jit_init_version("bexil", "v4.0.30319");
     }
     if (!domain) startFailure("mono_jit_init_version failed");
+    startPerfMapIfAsked();
     noteStartingThread(lowStack);
     restoreHostSignals();
     // Assemblies named by display name are probed from the working directory.

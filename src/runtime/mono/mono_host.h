@@ -60,6 +60,9 @@ pthread_key_t detachKey();
 void prepareUnhandledPolicy(const StartOptions& options);
 void installUnhandledHook();
 
+// Names of compiled code for perf, when BEXIL_PERF_MAP asks (mono_perf_map.cpp).
+void startPerfMapIfAsked();
+
 // Start-up fails with this reason (a StartError naming Mono).
 [[noreturn]] void startFailure(const std::string& what);
 
