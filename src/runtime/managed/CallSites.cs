@@ -58,6 +58,21 @@ namespace Bexil.Runtime
                 return TakesArgumentsOf(slots, args);
             }
 
+            // Matches without the hash, for the site a lookup found last. A
+            // null argument never matches here: its null-reference error is
+            // raised where the hash is made, as on every other call.
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            internal bool IsFor(object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
+                                ArgumentSlot* slots, object[] args)
+            {
+                if (!ReferenceEquals(Owner, owner)) return false;
+                if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
+                if (args == null) return Arguments == null;
+                for (int i = 0; i < args.Length; i++)
+                    if (args[i] == null) return false;
+                return TakesArgumentsOf(slots, args);
+            }
+
             // Whether the arguments' run-time types are this site's (args not null).
             internal bool TakesArgumentsOf(ArgumentSlot* slots, object[] args)
             {

@@ -74,13 +74,30 @@ namespace Bexil.Runtime
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();
-            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null, null);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null,
-                                                 null);
-            if (site == null) site = LookUpProperty(hash, type, name, nameLength, propertyType, propertyTypeLength);
+            CallSites.Site site = lastProperty;
+            if (site == null || !site.IsFor(type, name, nameLength, propertyType, propertyTypeLength, null, null))
+                site = lastProperty = FindProperty(type, name, nameLength, propertyType, propertyTypeLength);
             object v = site.Invoke(t, null);
             if (result >= 0) RootPages.Set(result, v);
             else Render(v, RootPages.Get(holder), site);
+        }
+
+        // The sites that the calling thread's lookups of methods, properties
+        // and classes found last: a call that repeats one is matched without
+        // hashing its key. Per thread, so threads calling different members
+        // never write to a line they share.
+        [ThreadStatic] static CallSites.Site lastMethod;
+        [ThreadStatic] static CallSites.Site lastProperty;
+        [ThreadStatic] static CallSites.Site lastClass;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site FindProperty(Type type, char* name, int nameLength, char* propertyType,
+                                           int propertyTypeLength)
+        {
+            int hash = CallSites.HashOf(type, name, nameLength, propertyType, propertyTypeLength, null, null);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, propertyType, propertyTypeLength, null,
+                                                 null);
+            return site ?? LookUpProperty(hash, type, name, nameLength, propertyType, propertyTypeLength);
         }
 
         // The property a call asks for the first time (kept out of the hit path above).
@@ -109,9 +126,13 @@ namespace Bexil.Runtime
         // else by name alone. None fails as the parameter count of a null method.
         static CallSites.Site FindMethod(Type type, char* name, int nameLength, ArgumentSlot* slots, object[] args)
         {
+            CallSites.Site last = lastMethod;
+            if (last != null && last.IsFor(type, name, nameLength, null, 0, slots, args)) return last;
             int hash = CallSites.HashOf(type, name, nameLength, null, 0, slots, args);
-            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, slots, args);
-            return site ?? LookUpMethod(hash, type, name, nameLength, slots, args);
+            CallSites.Site site = CallSites.Find(hash, type, name, nameLength, null, 0, slots, args) ??
+                                  LookUpMethod(hash, type, name, nameLength, slots, args);
+            lastMethod = site;
+            return site;
         }
 
         // The method a call asks for the first time (kept out of the hit path above).
@@ -142,12 +163,26 @@ namespace Bexil.Runtime
         {
             site = null;
             if (a == null) return AssemblyGetType(a, new string(name, 0, nameLength)); // the runtime's own error
+            CallSites.Site last = lastClass;
+            if (last != null && last.IsFor(a, name, nameLength, null, 0, null, null))
+            {
+                site = last;
+                return (Type)site.Member;
+            }
             int hash = CallSites.HashOf(a, name, nameLength, null, 0, null, null);
             site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
-            if (site != null) return (Type)site.Member;
+            if (site != null)
+            {
+                lastClass = site;
+                return (Type)site.Member;
+            }
             string n = new string(name, 0, nameLength);
             Type type = AssemblyGetType(a, n);
-            if (type != null) site = CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
+            if (type != null)
+            {
+                site = CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
+                lastClass = site;
+            }
             return type;
         }
 
