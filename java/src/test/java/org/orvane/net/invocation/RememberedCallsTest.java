@@ -106,6 +106,29 @@ class RememberedCallsTest {
     }
 
     @Test
+    void theTargetsTypeAndTheClassNameChooseTheMemberEachTime() {
+        for (int i = 0; i < TIMES; i++) {
+            // The same name and argument types on two types, call after call.
+            assertEquals("System.String:Shapes", rendered(shapes, "Which", new Object[0], new String[0]));
+            assertEquals("System.String:Repeated", rendered(repeated, "Which", new Object[0], new String[0]));
+            shapes.accessGenericNativeProperty("Kind", holder);
+            assertEquals("shapes", Bridge.holderValue(holder));
+            repeated.accessGenericNativeProperty("Kind", holder);
+            assertEquals("repeated", Bridge.holderValue(holder));
+            // Two classes of one assembly created in turn.
+            for (String cls : new String[] {"Invocation.Shapes", "Invocation.Repeated"}) {
+                long made = BRIDGE.createInstanceLib(cls, Fixture.assembly(), new Object[0], new String[0]);
+                try {
+                    assertEquals("System.String:" + cls.substring("Invocation.".length()),
+                            rendered(Bridge.wrap(made), "Which", new Object[0], new String[0]));
+                } finally {
+                    Bridge.release(made);
+                }
+            }
+        }
+    }
+
+    @Test
     void failuresAreTheSameEveryTime() {
         List<String> failed = answers(() -> rendered(repeated, "Fail", new Object[] {"boom"}, new String[] {"java.lang.String"}));
         // The first line: Mono names the inner exception on it, CoreCLR on a line of its own.
