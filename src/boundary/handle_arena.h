@@ -106,8 +106,10 @@ private:
         uint32_t head = NONE, tail = NONE;
     };
     // One thread's records: a batch to issue (free, then never-issued ones)
-    // and a batch of released ones, moved to the pool when full.
-    struct ThreadCache {
+    // and a batch of released ones, moved to the pool when full. Written on
+    // every issue and release, so each has cache lines of its own: threads'
+    // caches side by side would otherwise bounce a shared line between them.
+    struct alignas(64) ThreadCache {
         HandleArena* arena = nullptr;
         uint32_t freeHead = NONE;
         uint32_t freshNext = 0, freshEnd = 0;
