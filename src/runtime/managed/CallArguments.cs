@@ -98,6 +98,30 @@ namespace Bexil.Runtime
             return length == 6 && s[0] == '[' && s[1] == 'N' && s[2] == 'U' && s[3] == 'L' && s[4] == 'L' && s[5] == ']';
         }
 
+        // Whether slot i holds typed text of a whole-number row (Integer or Long),
+        // and of which .NET type.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static bool IsWholeNumberOf(ArgumentSlot* args, int i, Type type)
+        {
+            int code = args[i].Type;
+            return (code == Integer || code == Long) && ReferenceEquals(RowTypes[code], type);
+        }
+
+        // The values of count slots of whole-number rows, each read as Decode
+        // reads it; false, with nothing raised, when any needs the runtime's
+        // own parse (or is the null marker), which Decode then does.
+        internal static bool TryWholeNumbers(ArgumentSlot* args, int count, long* values)
+        {
+            NumberFormatInfo format = null; // the culture's, read once per call
+            for (int i = 0; i < count; i++)
+            {
+                if (!TryWholeNumber(args[i].Text, args[i].Length, args[i].Type == Integer ? 9 : 18, ref format,
+                                    out values[i]))
+                    return false;
+            }
+            return true;
+        }
+
         // A whole number read exactly as Int32.Parse/Int64.Parse read it under
         // the current culture, where that is certain: an optional '-', then 1
         // to maxDigits ASCII digits (no overflow), and a culture whose signs

@@ -99,10 +99,33 @@ namespace Bexil.Runtime
             CompiledInvokers.Invoker Compile()
             {
                 var method = Member as MethodInfo;
-                if (method != null) return CompiledInvokers.ForMethod(method);
+                if (method != null)
+                {
+                    // Published before the compiled invoker it goes with.
+                    if (Name != null && Qualifier == null && CompiledInvokers.TakesWholeNumbers(method))
+                        Whole = CompiledInvokers.ForWholeNumbers(method);
+                    return CompiledInvokers.ForMethod(method);
+                }
                 var property = Member as PropertyInfo;
                 if (property != null) return CompiledInvokers.ForMethod(property.GetGetMethod(true));
                 return CompiledInvokers.ForConstructor(Constructor);
+            }
+
+            // For a method whose parameters are all int or long, once compiled:
+            // the invoker that calls it with whole numbers in native memory.
+            internal volatile CompiledInvokers.WholeInvoker Whole;
+
+            // Whether the arguments of count slots, all typed text of the
+            // whole-number rows, are this method site's key (the target's
+            // type, the name, and exactly these argument types).
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            internal bool IsForWholeNumbers(object owner, char* name, int nameLength, ArgumentSlot* slots, int count)
+            {
+                if (!ReferenceEquals(Owner, owner) || Arguments == null || Arguments.Length != count) return false;
+                if (Qualifier != null || !SameText(Name, name, nameLength)) return false;
+                for (int i = 0; i < count; i++)
+                    if (!CallArguments.IsWholeNumberOf(slots, i, Arguments[i])) return false;
+                return true;
             }
 
             // For a type to create: the constructor a compiled invoker runs.

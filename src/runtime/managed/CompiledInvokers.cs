@@ -10,9 +10,21 @@ namespace Bexil.Runtime
     // coercion. They make the same call: an instance method virtually on its
     // target, the result boxed (null for void). Everything the member raises
     // is wrapped in TargetInvocationException, as reflection wraps it.
-    static class CompiledInvokers
+    static unsafe class CompiledInvokers
     {
         internal delegate object Invoker(object target, object[] args);
+        // The same call with whole-number arguments read from native memory,
+        // one long each: no argument array, no boxes.
+        internal delegate object WholeInvoker(object target, long* args);
+
+        // Whether every parameter of a method that fits is an int or a long
+        // (what the Integer and Long rows decode to).
+        internal static bool TakesWholeNumbers(MethodInfo m)
+        {
+            foreach (ParameterInfo p in m.GetParameters())
+                if (p.ParameterType != typeof(int) && p.ParameterType != typeof(long)) return false;
+            return true;
+        }
 
         // Whether a method can be called by a compiled invoker with these
         // argument types: the types equal, no by-reference or pointer types,
@@ -70,6 +82,33 @@ namespace Bexil.Runtime
             return (Invoker)dm.CreateDelegate(typeof(Invoker));
         }
 
+        internal static WholeInvoker ForWholeNumbers(MethodInfo m)
+        {
+            var dm = new DynamicMethod("bexil$" + m.Name + "$whole", typeof(object),
+                new[] { typeof(object), typeof(long*) }, typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            if (!m.IsStatic)
+            {
+                il.Emit(OpCodes.Ldarg_0);
+                il.Emit(OpCodes.Castclass, m.DeclaringType);
+            }
+            ParameterInfo[] ps = m.GetParameters();
+            for (int i = 0; i < ps.Length; i++)
+            {
+                il.Emit(OpCodes.Ldarg_1);
+                if (i > 0)
+                {
+                    il.Emit(OpCodes.Ldc_I4, i * sizeof(long));
+                    il.Emit(OpCodes.Add);
+                }
+                il.Emit(OpCodes.Ldind_I8);
+                if (ps[i].ParameterType == typeof(int)) il.Emit(OpCodes.Conv_I4); // read from at most 9 digits: exact
+            }
+            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
+            ReturnBoxed(il, m.ReturnType);
+            return (WholeInvoker)dm.CreateDelegate(typeof(WholeInvoker));
+        }
+
         internal static Invoker ForConstructor(ConstructorInfo c)
         {
             var dm = new DynamicMethod("bexil$new", typeof(object), new[] { typeof(object), typeof(object[]) },
@@ -98,6 +137,23 @@ namespace Bexil.Runtime
             if (returnType == typeof(void)) il.Emit(OpCodes.Ldnull);
             else if (returnType.IsValueType) il.Emit(OpCodes.Box, returnType);
             il.Emit(OpCodes.Ret);
+        }
+
+        // The same for an invoker over whole numbers.
+        internal static object Call(WholeInvoker invoker, object target, long* args)
+        {
+            try
+            {
+                return invoker(target, args);
+            }
+            catch (System.Threading.ThreadAbortException)
+            {
+                throw;
+            }
+            catch (Exception e)
+            {
+                throw new TargetInvocationException(e);
+            }
         }
 
         // Calls a compiled invoker with reflection's wrapping of what it raises.

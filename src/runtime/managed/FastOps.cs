@@ -39,6 +39,9 @@ namespace Bexil.Runtime
             object t = RootPages.Target(target);
             Type type = t.GetType();
             var slots = (ArgumentSlot*)args;
+            if (argCount <= MaxWholeNumbers && InvokeWithWholeNumbers(t, type, name, nameLength, slots, argCount, result,
+                                                                        holder))
+                return;
             object[] values = CallArguments.Decode(slots, argCount);
             CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
@@ -46,6 +49,29 @@ namespace Bexil.Runtime
             object r = site.Invoke(t, values);
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+        }
+
+        const int MaxWholeNumbers = 8;
+
+        // The call again of the method this thread found last, compiled, whose
+        // parameters are all int or long, with typed text of those rows that
+        // reads directly: the numbers go to the method from native memory,
+        // with no argument array and no boxes. Nothing here can fail before
+        // the call; false (nothing done) sends the call the whole way, which
+        // decodes, finds and raises as always.
+        static bool InvokeWithWholeNumbers(object t, Type type, char* name, int nameLength, ArgumentSlot* slots,
+                                           int argCount, int result, int holder)
+        {
+            long* numbers = stackalloc long[MaxWholeNumbers];
+            CallSites.Site site = lastMethod;
+            if (site == null) return false;
+            CompiledInvokers.WholeInvoker whole = site.Whole;
+            if (whole == null || !site.IsForWholeNumbers(type, name, nameLength, slots, argCount)) return false;
+            if (!CallArguments.TryWholeNumbers(slots, argCount, numbers)) return false;
+            object r = CompiledInvokers.Call(whole, t, numbers);
+            if (result >= 0) RootPages.Set(result, r);
+            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+            return true;
         }
 
         [MethodImpl(MethodImplOptions.NoInlining)]

@@ -82,6 +82,8 @@ class RememberedCallsTest {
     void callsAnswerAlikeEveryTime() {
         // Exact parameter types: compiled.
         assertAlways("System.Int32:42", () -> rendered(shapes, "Add", new Object[] {"2", "40"}, new String[] {INT, INT}));
+        assertAlways("System.Int64:-80000000000",
+                () -> rendered(shapes, "Mix", new Object[] {"-2", "40000000000"}, new String[] {INT, LONG}));
         // An Int32 for a long parameter: the binder widens it on every call.
         assertAlways("System.Int64:42", () -> rendered(repeated, "Widen", new Object[] {"21"}, new String[] {INT}));
         // A void method leaves the holder alone.
@@ -136,6 +138,11 @@ class RememberedCallsTest {
                 + "System.Reflection.TargetInvocationException: Exception has been thrown by the target of an invocation."
                 + RuntimeText.pick(" ---> System.ApplicationException: boom", "")), failed.get(0));
         for (String f : failed) assertEquals(failed.get(0), f);
+        List<String> divided = answers(() -> rendered(shapes, "Divide", new Object[] {"1", "0"}, new String[] {INT, INT}));
+        assertTrue(divided.get(0).startsWith("failure: Failure during call: Divide error: "
+                + "System.Reflection.TargetInvocationException: Exception has been thrown by the target of an invocation."
+                + RuntimeText.pick(" ---> System.DivideByZeroException: ", "")), divided.get(0));
+        for (String f : divided) assertEquals(divided.get(0), f);
         // Not found, never remembered: asked again and failed again.
         assertAlways("failure: Failure during call: Missing error: System.NullReferenceException: "
                 + RuntimeText.nullReference(),
