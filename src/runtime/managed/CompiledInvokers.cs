@@ -146,12 +146,9 @@ namespace Bexil.Runtime
             {
                 return invoker(target, args);
             }
-            catch (System.Threading.ThreadAbortException)
-            {
-                throw;
-            }
             catch (Exception e)
             {
+                if (e is System.Threading.ThreadAbortException) throw;
                 throw new TargetInvocationException(e);
             }
         }
@@ -163,12 +160,9 @@ namespace Bexil.Runtime
             {
                 return invoker(target, args);
             }
-            catch (System.Threading.ThreadAbortException)
-            {
-                throw;
-            }
             catch (Exception e)
             {
+                if (e is System.Threading.ThreadAbortException) throw; // goes on as it is
                 throw new TargetInvocationException(e);
             }
         }
