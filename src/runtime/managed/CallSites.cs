@@ -48,12 +48,19 @@ namespace Bexil.Runtime
                 Compilable = compilable;
             }
 
+            // The key's owner, name and qualifier are this site's.
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            bool IsNamed(object owner, char* name, int nameLength, char* qualifier, int qualifierLength)
+            {
+                return ReferenceEquals(Owner, owner) && SameText(Name, name, nameLength) &&
+                       SameText(Qualifier, qualifier, qualifierLength);
+            }
+
             [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal bool Matches(int hash, object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                   ArgumentSlot* slots, object[] args)
             {
-                if (Hash != hash || !ReferenceEquals(Owner, owner)) return false;
-                if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
+                if (Hash != hash || !IsNamed(owner, name, nameLength, qualifier, qualifierLength)) return false;
                 if (args == null) return Arguments == null;
                 return TakesArgumentsOf(slots, args);
             }
@@ -65,8 +72,7 @@ namespace Bexil.Runtime
             internal bool IsFor(object owner, char* name, int nameLength, char* qualifier, int qualifierLength,
                                 ArgumentSlot* slots, object[] args)
             {
-                if (!ReferenceEquals(Owner, owner)) return false;
-                if (!SameText(Name, name, nameLength) || !SameText(Qualifier, qualifier, qualifierLength)) return false;
+                if (!IsNamed(owner, name, nameLength, qualifier, qualifierLength)) return false;
                 if (args == null) return Arguments == null;
                 for (int i = 0; i < args.Length; i++)
                     if (args[i] == null) return false;
@@ -102,8 +108,7 @@ namespace Bexil.Runtime
                 if (method != null)
                 {
                     // Published before the compiled invoker it goes with.
-                    if (Name != null && Qualifier == null && CompiledInvokers.TakesWholeNumbers(method))
-                        Whole = CompiledInvokers.ForWholeNumbers(method);
+                    if (CompiledInvokers.TakesWholeNumbers(method)) Whole = CompiledInvokers.ForWholeNumbers(method);
                     return CompiledInvokers.ForMethod(method);
                 }
                 var property = Member as PropertyInfo;
@@ -121,8 +126,8 @@ namespace Bexil.Runtime
             [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal bool IsForWholeNumbers(object owner, char* name, int nameLength, ArgumentSlot* slots, int count)
             {
-                if (!ReferenceEquals(Owner, owner) || Arguments == null || Arguments.Length != count) return false;
-                if (Qualifier != null || !SameText(Name, name, nameLength)) return false;
+                if (Arguments == null || Arguments.Length != count || !IsNamed(owner, name, nameLength, null, 0))
+                    return false;
                 for (int i = 0; i < count; i++)
                     if (!CallArguments.IsWholeNumberOf(slots, i, Arguments[i])) return false;
                 return true;

@@ -68,7 +68,22 @@ namespace Bexil.Runtime
 
         internal static Invoker ForMethod(MethodInfo m)
         {
-            var dm = new DynamicMethod("bexil$" + m.Name, typeof(object), new[] { typeof(object), typeof(object[]) },
+            return (Invoker)MethodCall(m, "", typeof(object[]), LoadArguments).CreateDelegate(typeof(Invoker));
+        }
+
+        internal static WholeInvoker ForWholeNumbers(MethodInfo m)
+        {
+            return (WholeInvoker)MethodCall(m, "$whole", typeof(long*), LoadWholeNumbers)
+                .CreateDelegate(typeof(WholeInvoker));
+        }
+
+        // object (object target, <argsType> args): the target cast to the
+        // method's class (none for a static method), the arguments as
+        // loadArguments loads them, the call, the result boxed.
+        static DynamicMethod MethodCall(MethodInfo m, string suffix, Type argsType,
+                                        Action<ILGenerator, ParameterInfo[]> loadArguments)
+        {
+            var dm = new DynamicMethod("bexil$" + m.Name + suffix, typeof(object), new[] { typeof(object), argsType },
                 typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
             if (!m.IsStatic)
@@ -76,23 +91,15 @@ namespace Bexil.Runtime
                 il.Emit(OpCodes.Ldarg_0);
                 il.Emit(OpCodes.Castclass, m.DeclaringType);
             }
-            LoadArguments(il, m.GetParameters());
+            loadArguments(il, m.GetParameters());
             il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
             ReturnBoxed(il, m.ReturnType);
-            return (Invoker)dm.CreateDelegate(typeof(Invoker));
+            return dm;
         }
 
-        internal static WholeInvoker ForWholeNumbers(MethodInfo m)
+        // Each parameter's long from native memory, an int narrowed (read from at most 9 digits: exact).
+        static void LoadWholeNumbers(ILGenerator il, ParameterInfo[] ps)
         {
-            var dm = new DynamicMethod("bexil$" + m.Name + "$whole", typeof(object),
-                new[] { typeof(object), typeof(long*) }, typeof(CompiledInvokers).Module, true);
-            ILGenerator il = dm.GetILGenerator();
-            if (!m.IsStatic)
-            {
-                il.Emit(OpCodes.Ldarg_0);
-                il.Emit(OpCodes.Castclass, m.DeclaringType);
-            }
-            ParameterInfo[] ps = m.GetParameters();
             for (int i = 0; i < ps.Length; i++)
             {
                 il.Emit(OpCodes.Ldarg_1);
@@ -102,11 +109,8 @@ namespace Bexil.Runtime
                     il.Emit(OpCodes.Add);
                 }
                 il.Emit(OpCodes.Ldind_I8);
-                if (ps[i].ParameterType == typeof(int)) il.Emit(OpCodes.Conv_I4); // read from at most 9 digits: exact
+                if (ps[i].ParameterType == typeof(int)) il.Emit(OpCodes.Conv_I4);
             }
-            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
-            ReturnBoxed(il, m.ReturnType);
-            return (WholeInvoker)dm.CreateDelegate(typeof(WholeInvoker));
         }
 
         internal static Invoker ForConstructor(ConstructorInfo c)

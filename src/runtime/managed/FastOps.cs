@@ -62,11 +62,11 @@ namespace Bexil.Runtime
         static bool InvokeWithWholeNumbers(object t, Type type, char* name, int nameLength, ArgumentSlot* slots,
                                            int argCount, int result, int holder)
         {
-            long* numbers = stackalloc long[MaxWholeNumbers];
             CallSites.Site site = lastMethod;
             if (site == null) return false;
             CompiledInvokers.WholeInvoker whole = site.Whole;
             if (whole == null || !site.IsForWholeNumbers(type, name, nameLength, slots, argCount)) return false;
+            long* numbers = stackalloc long[MaxWholeNumbers];
             if (!CallArguments.TryWholeNumbers(slots, argCount, numbers)) return false;
             object r = CompiledInvokers.Call(whole, t, numbers);
             if (result >= 0) RootPages.Set(result, r);
@@ -197,19 +197,15 @@ namespace Bexil.Runtime
             }
             int hash = CallSites.HashOf(a, name, nameLength, null, 0, null, null);
             site = CallSites.Find(hash, a, name, nameLength, null, 0, null, null);
-            if (site != null)
+            if (site == null)
             {
-                lastClass = site;
-                return (Type)site.Member;
-            }
-            string n = new string(name, 0, nameLength);
-            Type type = AssemblyGetType(a, n);
-            if (type != null)
-            {
+                string n = new string(name, 0, nameLength);
+                Type type = AssemblyGetType(a, n);
+                if (type == null) return null;
                 site = CallSites.Remember(new CallSites.Site(a, n, null, null, hash, type, 0, false, false));
-                lastClass = site;
             }
-            return type;
+            lastClass = site;
+            return (Type)site.Member;
         }
 
         // Activator.CreateInstance(type, args), with a remembered constructor
