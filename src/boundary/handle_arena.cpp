@@ -58,6 +58,9 @@ HandleArena::HandleArena(std::size_t reserveBytes, uint32_t quarantine, uint32_t
             break;
         }
     }
+    void* blocks = mmap(nullptr, std::size_t(MAX_BLOCKS) * BLOCK_WORDS * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (blocks != MAP_FAILED) blocks_ = static_cast<std::atomic<uint32_t>*>(blocks); // else every use counts
     // Without a key every thread shares one cache under the mutex: slower, still correct.
     haveKey_ = pthread_key_create(&key_, &HandleArena::retireCache) == 0;
     shared_.arena = this;
@@ -74,6 +77,7 @@ HandleArena::~HandleArena() {
         c = next;
     }
     if (records_) munmap(records_, capacity_ * sizeof(InternObj));
+    if (blocks_) munmap(blocks_, std::size_t(MAX_BLOCKS) * BLOCK_WORDS * sizeof(uint32_t));
 }
 
 HandleArena& HandleArena::firstInstance() {
@@ -96,18 +100,71 @@ InternObj* HandleArena::locate(int64_t handle) const noexcept {
     return reinterpret_cast<InternObj*>(addr);
 }
 
-InternObj* HandleArena::acquire(int64_t handle) noexcept {
+HandleArena::Hold HandleArena::hold(int64_t handle, InternObj*& orphan) noexcept {
+    orphan = nullptr;
     InternObj* r = locate(handle);
-    if (!r) return nullptr;
+    if (!r) return {};
     uint32_t s = r->state.load(std::memory_order_acquire);
-    // The count cannot reach the live bit: each use is a thread inside a call.
-    do {
-        if (!(s & LIVE)) return nullptr;
-    } while (!r->state.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_acquire));
-    return r;
+    // The count cannot reach the other bits: each use is a thread inside a
+    // call, or an argument of one.
+    for (;;) {
+        if (!(s & LIVE)) return {};
+        if (s & SHARED) {
+            if (std::atomic<uint32_t>* slot = takeSlot()) return announce(r, slot, orphan);
+        }
+        if (r->state.compare_exchange_weak(s, s + 1, std::memory_order_seq_cst, std::memory_order_acquire))
+            return {r, nullptr};
+        // Another thread changed the state at the same moment: the record
+        // is in use by several threads, so stop writing it.
+        if ((s & LIVE) && !(s & SHARED)) s = r->state.fetch_or(SHARED, std::memory_order_acq_rel) | SHARED;
+    }
 }
 
-bool HandleArena::drop(InternObj* r) noexcept { return r->state.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+void HandleArena::markShared(int64_t handle) noexcept {
+    if (InternObj* r = locate(handle)) {
+        uint32_t s = r->state.load(std::memory_order_acquire);
+        while ((s & LIVE) && !(s & SHARED) &&
+               !r->state.compare_exchange_weak(s, s | SHARED, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        }
+    }
+}
+
+// The slot is written before the state is read again, and a release writes
+// the state before it reads the slots (all sequentially consistent): so
+// either this use sees the release and backs out, or the release sees this
+// use and leaves the record to it.
+HandleArena::Hold HandleArena::announce(InternObj* r, std::atomic<uint32_t>* slot, InternObj*& orphan) noexcept {
+    slot->store(indexOf(r) + 1, std::memory_order_seq_cst);
+    if (r->state.load(std::memory_order_seq_cst) & LIVE) return {r, slot};
+    if (letGoSlot(r, slot)) orphan = r;
+    return {};
+}
+
+bool HandleArena::letGo(const Hold& use) noexcept {
+    return use.slot ? letGoSlot(use.record, use.slot) : dropCounted(use.record);
+}
+
+bool HandleArena::letGoSlot(InternObj* r, std::atomic<uint32_t>* slot) noexcept {
+    // The mask is the block's last word: blocks are aligned to their size.
+    auto* block = reinterpret_cast<std::atomic<uint32_t>*>(reinterpret_cast<uintptr_t>(slot) &
+                                                           ~uintptr_t(BLOCK_WORDS * sizeof(uint32_t) - 1));
+    std::atomic<uint32_t>& mask = block[SLOTS];
+    mask.store(mask.load(std::memory_order_relaxed) & ~(uint32_t(1) << (slot - block)), std::memory_order_relaxed);
+    slot->store(0, std::memory_order_seq_cst);
+    uint32_t s = r->state.load(std::memory_order_seq_cst);
+    return isPending(s) && claim(r, s);
+}
+
+bool HandleArena::dropCounted(InternObj* r) noexcept {
+    uint32_t s = r->state.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        if ((s & LIVE) || (s & COUNT) > 1) next = s - 1;
+        else next = (s & SHARED) ? pendingWord() : 0;
+    } while (!r->state.compare_exchange_weak(s, next, std::memory_order_seq_cst, std::memory_order_relaxed));
+    if (next == 0) return true;
+    return isPending(next) && claim(r, next);
+}
 
 HandleArena::Released HandleArena::release(int64_t handle, InternObj*& record) noexcept {
     InternObj* r = locate(handle);
@@ -116,13 +173,65 @@ HandleArena::Released HandleArena::release(int64_t handle, InternObj*& record) n
     uint32_t next;
     do {
         if (!(s & LIVE)) return Released::NotLive;
-        next = (s & ~LIVE) - 1; // the owner's use goes with the live bit
-    } while (!r->state.compare_exchange_weak(s, next, std::memory_order_acq_rel, std::memory_order_acquire));
-    if (next != 0) return Released::InUse;
+        // The owner's use goes with the live bit.
+        if ((s & COUNT) > 1) next = (s & ~LIVE) - 1;
+        else next = (s & SHARED) ? pendingWord() : 0;
+    } while (!r->state.compare_exchange_weak(s, next, std::memory_order_seq_cst, std::memory_order_acquire));
+    if (next != 0 && !(isPending(next) && claim(r, next))) return Released::InUse;
     record = r;
     return Released::Last;
 }
 
+uint32_t HandleArena::pendingWord() noexcept {
+    return SHARED | PENDING | (pendingSerial_.fetch_add(1, std::memory_order_relaxed) & COUNT);
+}
+
+bool HandleArena::namedInSlots(const InternObj* r) const noexcept {
+    const uint32_t mark = indexOf(r) + 1;
+    const uint32_t blocks = blocksUsed_.load(std::memory_order_acquire);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const std::atomic<uint32_t>* block = blocks_ + std::size_t(b) * BLOCK_WORDS;
+        for (uint32_t i = 0; i < SLOTS; ++i)
+            if (block[i].load(std::memory_order_seq_cst) == mark) return true;
+    }
+    return false;
+}
+
+// Retires a pending record that no slot names, once: of all who try, the
+// one whose exchange of this very word succeeds.
+bool HandleArena::claim(InternObj* r, uint32_t word) noexcept {
+    if (namedInSlots(r)) return false;
+    return r->state.compare_exchange_strong(word, 0, std::memory_order_seq_cst, std::memory_order_relaxed);
+}
+
+std::atomic<uint32_t>* HandleArena::takeSlot() noexcept {
+    ThreadCache* c = cache();
+    if (!c) return nullptr;
+    std::atomic<uint32_t>* block = c->block ? c->block : firstBlock(*c);
+    if (!block) return nullptr;
+    std::atomic<uint32_t>& mask = block[SLOTS];
+    uint32_t used = mask.load(std::memory_order_relaxed);
+    uint32_t free = ~used & ((uint32_t(1) << SLOTS) - 1);
+    if (!free) return nullptr; // all slots held: this use is counted
+    uint32_t i = static_cast<uint32_t>(__builtin_ctz(free));
+    mask.store(used | (uint32_t(1) << i), std::memory_order_relaxed);
+    return block + i;
+}
+
+std::atomic<uint32_t>* HandleArena::firstBlock(ThreadCache& c) noexcept {
+    if (!blocks_ || &c == &shared_) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint32_t b;
+    if (freeBlockCount_ > 0) {
+        b = freeBlocks_[--freeBlockCount_];
+    } else {
+        b = blocksUsed_.load(std::memory_order_relaxed);
+        if (b == MAX_BLOCKS) return nullptr; // more threads than blocks: theirs count
+        blocksUsed_.store(b + 1, std::memory_order_release);
+    }
+    c.block = blocks_ + std::size_t(b) * BLOCK_WORDS;
+    return c.block;
+}
 // --- Issuing ---------------------------------------------------------------------
 
 InternObj* HandleArena::allocate() {
@@ -297,6 +406,8 @@ void HandleArena::retire(ThreadCache* c) noexcept {
         head = i;
     }
     if (head != NONE) pushLocked(ready_, head);
+    // Its slots are all clear: a thread ends outside any call.
+    if (c->block) freeBlocks_[freeBlockCount_++] = static_cast<uint32_t>((c->block - blocks_) / BLOCK_WORDS);
     retiredIssued_ += c->issued.load(std::memory_order_relaxed);
     retiredRecycled_ += c->recycled.load(std::memory_order_relaxed);
     if (c->prev) c->prev->next = c->next;

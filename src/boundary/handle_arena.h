@@ -6,6 +6,15 @@
 // record is live, release (deleteHelper) clears the live bit, and whoever gives
 // back the last use clears the record's root and hands the record on for reuse.
 // The root itself is kept by the caller, in a slot numbered by indexOf.
+//
+// A use is counted in the record's state word, which costs a write to the
+// record. A record that several threads use at once (seen when counting
+// meets a concurrent change) is marked shared: from then on a use is
+// announced in a slot of the holding thread's own instead, and the record
+// is written no more until it is released. Whoever takes the record's last
+// counted use, the release's included, then looks through every thread's
+// slots, and leaves the record pending while one still names it; the thread
+// that clears the last such slot retires it.
 // A released record waits until many later releases have happened before it
 // is issued again, so a stale number keeps being refused for a long time.
 //
@@ -23,8 +32,9 @@
 
 namespace org::orvane::net {
 
-// One handle's record: 16 bytes. While it is issued, state holds the live bit
-// and the number of uses; its strong root is the root slot of its index. While
+// One handle's record: 16 bytes. While it is issued, state holds the live bit,
+// the shared mark and the number of counted uses; its strong root is the root
+// slot of its index. While
 // it waits, nextFree links it into its batch; the first record of a batch also
 // links the batches (nextBatch) and keeps the release count it waits for.
 struct InternObj {
@@ -61,12 +71,26 @@ public:
     // Makes a record live, with one use: the owner's.
     void publish(InternObj* record) noexcept;
 
-    // Takes a use of the live record a number names; null if it names none.
-    InternObj* acquire(int64_t handle) noexcept;
+    // A use of a record: counted in its state (slot null), or announced in
+    // a slot of the holding thread's own. Given back on the thread that took it.
+    struct Hold {
+        InternObj* record = nullptr;
+        std::atomic<uint32_t>* slot = nullptr;
+    };
+
+    // Takes a use of the live record a number names; record is null if it
+    // names none. Then, rarely, orphan is a released record that this attempt
+    // kept from being retired by its last user: the caller retires it.
+    Hold hold(int64_t handle, InternObj*& orphan) noexcept;
 
     // Gives back a use. True when it was the last one: the caller then clears
     // the record's root and recycles it.
-    bool drop(InternObj* record) noexcept;
+    bool letGo(const Hold& use) noexcept;
+
+    // Marks a live record as used by several threads at once: later uses are
+    // announced in thread slots rather than counted. Holding marks a record
+    // by itself when it meets another thread's change of the state.
+    void markShared(int64_t handle) noexcept;
 
     enum class Released {
         NotLive, // the number names no live record
@@ -98,9 +122,25 @@ public:
     }
 
 private:
+    // The state word: LIVE while issued and not released; SHARED once uses
+    // are announced in slots; PENDING (with SHARED, without LIVE) after the
+    // last counted use, while slots may still name the record. A pending word
+    // carries a serial number in the count's place, so that a claim made
+    // late cannot take the same record pending again after its reuse.
     static constexpr uint32_t LIVE = 0x80000000u;
+    static constexpr uint32_t SHARED = 0x40000000u;
+    static constexpr uint32_t PENDING = 0x20000000u;
+    static constexpr uint32_t COUNT = PENDING - 1;
     static constexpr uint32_t NONE = 0xFFFFFFFFu;
     static constexpr std::size_t CHUNK_RECORDS = std::size_t(1) << 16;
+
+    // Each thread that holds a shared record gets a block of slots, one
+    // cache line: SLOTS slots, each 0 or a record's index + 1, then a mask of
+    // the slots in use, which only the owner reads. Blocks are never freed
+    // (a thread that ends hands its block on), so any thread may read them.
+    static constexpr uint32_t BLOCK_WORDS = 16;
+    static constexpr uint32_t SLOTS = BLOCK_WORDS - 1;
+    static constexpr uint32_t MAX_BLOCKS = 4096;
 
     struct Batches {
         uint32_t head = NONE, tail = NONE;
@@ -114,6 +154,7 @@ private:
         uint32_t freeHead = NONE;
         uint32_t freshNext = 0, freshEnd = 0;
         uint32_t releasedHead = NONE, releasedTail = NONE, releasedCount = 0;
+        std::atomic<uint32_t>* block = nullptr; // this thread's slots, once it holds a shared record
         // Written only by the owning thread; read under the pool's mutex.
         std::atomic<uint64_t> issued{0}, recycled{0};
         ThreadCache* prev = nullptr;
@@ -130,6 +171,15 @@ private:
     void retire(ThreadCache* cache) noexcept;
     uint32_t take(ThreadCache& cache);
     void putReleased(ThreadCache& cache, uint32_t index) noexcept;
+    std::atomic<uint32_t>* takeSlot() noexcept;
+    __attribute__((noinline)) std::atomic<uint32_t>* firstBlock(ThreadCache& cache) noexcept;
+    Hold announce(InternObj* record, std::atomic<uint32_t>* slot, InternObj*& orphan) noexcept;
+    bool letGoSlot(InternObj* record, std::atomic<uint32_t>* slot) noexcept;
+    bool dropCounted(InternObj* record) noexcept;
+    uint32_t pendingWord() noexcept;
+    bool namedInSlots(const InternObj* record) const noexcept;
+    bool claim(InternObj* record, uint32_t pendingWord) noexcept;
+    static bool isPending(uint32_t state) noexcept { return (state & (LIVE | SHARED | PENDING)) == (SHARED | PENDING); }
     // The following run with mutex_ held.
     void refillLocked(ThreadCache& cache);
     void publishLocked(ThreadCache& cache) noexcept;
@@ -145,6 +195,9 @@ private:
     pthread_key_t key_{};
     bool haveKey_ = false;
     const uint64_t serial_; // names this arena in the calling thread's remembered cache
+    std::atomic<uint32_t>* blocks_ = nullptr; // MAX_BLOCKS blocks of slots, reserved untouched
+    std::atomic<uint32_t> blocksUsed_{0};     // blocks ever handed out: the ones a search reads
+    std::atomic<uint32_t> pendingSerial_{0};
 
     std::mutex mutex_; // guards everything below
     std::size_t used_ = 0;                  // records handed out fresh
@@ -155,6 +208,8 @@ private:
     ThreadCache* caches_ = nullptr;
     uint32_t threads_ = 0;
     uint64_t retiredIssued_ = 0, retiredRecycled_ = 0;
+    uint32_t freeBlocks_[MAX_BLOCKS];   // blocks of ended threads, to hand out again
+    uint32_t freeBlockCount_ = 0;
 };
 
 } // namespace bexil::boundary

@@ -109,20 +109,18 @@ void retire(HandleArena& arena, InternObj* record) noexcept {
     arena.recycle(record);
 }
 
-// A use of a record, given back when the scope ends; the last use retires it.
-class Use {
-public:
-    Use(HandleArena& arena, InternObj* record) noexcept : arena_(arena), record_(record) {}
-    ~Use() {
-        if (arena_.drop(record_)) retire(arena_, record_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
+// Takes a use of the record a number names; null use when it names none.
+// A released record that the attempt kept from its last user is retired here.
+HandleArena::Hold holdRecord(HandleArena& arena, jlong handle) noexcept {
+    InternObj* orphan = nullptr;
+    HandleArena::Hold use = arena.hold(handle, orphan);
+    if (orphan) retire(arena, orphan);
+    return use;
+}
 
-private:
-    HandleArena& arena_;
-    InternObj* record_;
-};
+void letGo(HandleArena& arena, const HandleArena::Hold& use) noexcept {
+    if (arena.letGo(use)) retire(arena, use.record);
+}
 
 } // namespace
 
@@ -148,36 +146,36 @@ bool HeldHandle::tryHold(jlong handle) {
     release();
     handle_ = handle;
     if (handle == 0) return true;
-    InternObj* record = HandleArena::instance().acquire(handle);
-    if (!record) return false;
-    record_ = static_cast<int32_t>(HandleArena::instance().indexOf(record));
-    return true;
+    use_ = holdRecord(HandleArena::instance(), handle);
+    return use_.record != nullptr;
 }
 
 void HeldHandle::release() noexcept {
-    if (record_ < 0) return;
-    HandleArena& arena = HandleArena::instance();
-    InternObj* record = arena.recordAt(static_cast<uint32_t>(record_));
-    if (arena.drop(record)) retire(arena, record);
-    record_ = -1;
+    if (!use_.record) return;
+    letGo(HandleArena::instance(), use_);
+    use_ = {};
 }
 
 rt::Ref HeldHandle::ref() const {
     if (handle_ == 0) return rt::nullRecordError();
-    auto index = static_cast<uint32_t>(record_);
+    auto index = static_cast<uint32_t>(record());
     return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
 rt::Ref resolveHandle(jlong handle) {
     if (handle == 0) return rt::nullRecordError();
     HandleArena& arena = HandleArena::instance();
-    InternObj* record = arena.acquire(handle);
-    if (!record) notLive(handle);
+    HandleArena::Hold use = holdRecord(arena, handle);
+    if (!use.record) notLive(handle);
     // The use keeps a concurrent deleteHelper from clearing the root while the
     // call makes a Ref of its own; from then on the call holds the object
     // through that Ref alone, so the use ends here.
-    Use use(arena, record);
-    uint32_t index = arena.indexOf(record);
+    struct LetGo {
+        HandleArena& arena;
+        const HandleArena::Hold& use;
+        ~LetGo() { letGo(arena, use); }
+    } end{arena, use};
+    uint32_t index = arena.indexOf(use.record);
     return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 

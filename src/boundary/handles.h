@@ -3,6 +3,7 @@
 
 #include <jni.h>
 
+#include "boundary/handle_arena.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
@@ -35,13 +36,13 @@ public:
     ~HeldHandle() { release(); }
     HeldHandle(const HeldHandle&) = delete;
     HeldHandle& operator=(const HeldHandle&) = delete;
-    HeldHandle(HeldHandle&& other) noexcept : handle_(other.handle_), record_(other.record_) { other.record_ = -1; }
+    HeldHandle(HeldHandle&& other) noexcept : handle_(other.handle_), use_(other.use_) { other.use_ = {}; }
     HeldHandle& operator=(HeldHandle&& other) noexcept {
         if (this != &other) {
             release();
             handle_ = other.handle_;
-            record_ = other.record_;
-            other.record_ = -1;
+            use_ = other.use_;
+            other.use_ = {};
         }
         return *this;
     }
@@ -49,7 +50,9 @@ public:
     // Holds handle instead; false (holding nothing) for a number that is not a live handle.
     bool tryHold(jlong handle);
 
-    int32_t record() const noexcept { return record_; }
+    int32_t record() const noexcept {
+        return use_.record ? static_cast<int32_t>(HandleArena::instance().indexOf(use_.record)) : -1;
+    }
     // The object, as a Ref of the caller's own (the null-reference error for handle zero).
     rt::Ref ref() const;
 
@@ -57,7 +60,7 @@ private:
     void release() noexcept;
 
     jlong handle_ = 0;
-    int32_t record_ = -1;
+    HandleArena::Hold use_;
 };
 
 // The object behind a handle, as a Ref of the caller's own: a concurrent

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -47,10 +48,23 @@ struct Rooted {
         return result;
     }
 
+    // Takes a use; record null when h names no live record. An attempt that
+    // kept a released record from its last user retires it, as the library
+    // does, and counts it in orphans.
+    HandleArena::Hold hold(int64_t h) {
+        InternObj* orphan = nullptr;
+        HandleArena::Hold use = arena.hold(h, orphan);
+        if (orphan) {
+            orphanRoots.fetch_add(retire(orphan));
+            ++orphans;
+        }
+        return use;
+    }
+
     // Gives back a use; true, with the root, when it was the last.
-    bool drop(InternObj* r, uint32_t& root) {
-        if (!arena.drop(r)) return false;
-        root = retire(r);
+    bool letGo(const HandleArena::Hold& use, uint32_t& root) {
+        if (!arena.letGo(use)) return false;
+        root = retire(use.record);
         return true;
     }
 
@@ -62,11 +76,11 @@ struct Rooted {
 
     // The root a live handle holds, read under a use.
     uint32_t rootOf(int64_t h) {
-        InternObj* r = arena.acquire(h);
-        if (!r) return 0xDEADu;
-        uint32_t root = roots[arena.indexOf(r)].load();
+        HandleArena::Hold use = hold(h);
+        if (!use.record) return 0xDEADu;
+        uint32_t root = roots[arena.indexOf(use.record)].load();
         uint32_t ignored;
-        EXPECT_FALSE(drop(r, ignored));
+        EXPECT_FALSE(letGo(use, ignored));
         return root;
     }
 
@@ -77,6 +91,8 @@ struct Rooted {
     };
     HandleArena arena;
     std::unique_ptr<std::atomic<uint32_t>[], Free> roots;
+    std::atomic<int> orphans{0};
+    std::atomic<uint32_t> orphanRoots{0};
 };
 
 } // namespace
@@ -101,37 +117,51 @@ TEST(HandleArena, RefusesNumbersThatAreNotLiveRecords) {
     int64_t h = a.make(7);
     uint32_t root = 0;
     for (int64_t n : {h + 1, h + 8, h + 16 * 100000, int64_t(0x12345678), int64_t(-1), INT64_MIN}) {
-        EXPECT_EQ(a.arena.acquire(n), nullptr) << n;
+        EXPECT_EQ(a.hold(n).record, nullptr) << n;
         EXPECT_EQ(a.release(n, root), Released::NotLive) << n;
     }
     EXPECT_EQ(a.release(h, root), Released::Last);
     EXPECT_EQ(root, 7u);
-    EXPECT_EQ(a.arena.acquire(h), nullptr);
+    EXPECT_EQ(a.hold(h).record, nullptr);
     EXPECT_EQ(a.release(h, root), Released::NotLive);
     EXPECT_EQ(a.arena.liveCount(), 0u);
 }
 
 TEST(HandleArena, TheLastUseGivesTheRootBackExactlyOnce) {
     // For n uses in progress when the handle is released: the release hands
-    // the root on only when no use is left, and then the last drop does.
-    for (int uses = 0; uses <= 3; ++uses) {
-        Rooted a(1 << 24);
-        int64_t h = a.make(42);
-        std::vector<InternObj*> held;
-        for (int i = 0; i < uses; ++i) held.push_back(a.arena.acquire(h));
-        uint32_t root = 0;
-        EXPECT_EQ(a.release(h, root), uses == 0 ? Released::Last : Released::InUse) << uses;
-        EXPECT_EQ(root, uses == 0 ? 42u : 0u);
-        EXPECT_EQ(a.arena.acquire(h), nullptr) << "a released handle takes no new use";
-        EXPECT_EQ(a.release(h, root), Released::NotLive);
-        for (int i = 0; i < uses; ++i) {
-            EXPECT_EQ(a.rootUnder(held[i]), 42u) << "the root stays while a use is held";
-            uint32_t back = 0;
-            bool last = a.drop(held[i], back);
-            EXPECT_EQ(last, i == uses - 1);
-            EXPECT_EQ(back, last ? 42u : 0u);
+    // the root on only when no use is left, and then the last use given back
+    // does. A shared record's uses sit in the thread's slots, and past its
+    // SLOTS slots they are counted: 20 uses mix both.
+    for (bool shared : {false, true}) {
+        for (int uses : {0, 1, 3, 20}) {
+            SCOPED_TRACE(testing::Message() << (shared ? "shared, " : "counted, ") << uses << " uses");
+            Rooted a(1 << 24);
+            int64_t h = a.make(42);
+            if (shared) a.arena.markShared(h);
+            std::vector<HandleArena::Hold> held;
+            for (int i = 0; i < uses; ++i) held.push_back(a.hold(h));
+            for (const auto& use : held) {
+                ASSERT_NE(use.record, nullptr);
+                if (!shared) EXPECT_EQ(use.slot, nullptr) << "a record one thread uses is counted";
+            }
+            if (shared && uses > 0) EXPECT_NE(held[0].slot, nullptr) << "a shared record is held in a slot";
+            uint32_t root = 0;
+            EXPECT_EQ(a.release(h, root), uses == 0 ? Released::Last : Released::InUse);
+            EXPECT_EQ(root, uses == 0 ? 42u : 0u);
+            EXPECT_EQ(a.hold(h).record, nullptr) << "a released handle takes no new use";
+            EXPECT_EQ(a.release(h, root), Released::NotLive);
+            // Given back in an order that ends with a slot use and a counted one in turn.
+            for (int i = 0; i < uses; ++i) {
+                const HandleArena::Hold& use = held[(i * 7) % uses];
+                EXPECT_EQ(a.rootUnder(use.record), 42u) << "the root stays while a use is held";
+                uint32_t back = 0;
+                bool last = a.letGo(use, back);
+                EXPECT_EQ(last, i == uses - 1) << i;
+                EXPECT_EQ(back, last ? 42u : 0u);
+            }
+            EXPECT_EQ(a.orphans.load(), 0);
+            EXPECT_EQ(a.arena.liveCount(), 0u);
         }
-        EXPECT_EQ(a.arena.liveCount(), 0u);
     }
 }
 
@@ -212,38 +242,101 @@ TEST(HandleArena, ConcurrentChurnKeepsEveryNumberWaitingAndMemoryFlat) {
 }
 
 TEST(HandleArena, UsesAndAReleaseRacingOnOneHandleFreeTheRootOnce) {
-    Rooted a(1 << 24, 1 << 10, 16);
-    const int users = 4;
-    for (uint32_t round = 1; round <= 1000; ++round) {
-        int64_t h = a.make(round);
-        std::atomic<int> given{0};
-        std::atomic<bool> wrong{false};
-        std::vector<std::thread> all;
-        for (int u = 0; u < users; ++u) {
-            all.emplace_back([&] {
-                // Use until the release is seen; the root must hold still under every use.
-                while (InternObj* r = a.arena.acquire(h)) {
-                    if (a.rootUnder(r) != round) wrong = true;
-                    std::this_thread::yield();
-                    if (a.rootUnder(r) != round) wrong = true;
-                    uint32_t root = 0;
-                    if (a.drop(r, root)) {
-                        ++given;
-                        if (root != round) wrong = true;
+    // Counted records become shared as soon as two users meet; the marked
+    // ones are shared from the start.
+    for (bool marked : {false, true}) {
+        Rooted a(1 << 24, 1 << 10, 16);
+        const int users = 4;
+        for (uint32_t round = 1; round <= 1000; ++round) {
+            int64_t h = a.make(round);
+            if (marked) a.arena.markShared(h);
+            std::atomic<int> given{0};
+            std::atomic<bool> wrong{false};
+            const int orphansBefore = a.orphans.load();
+            const uint32_t orphanRootsBefore = a.orphanRoots.load();
+            std::vector<std::thread> all;
+            for (int u = 0; u < users; ++u) {
+                all.emplace_back([&] {
+                    // Use until the release is seen; the root must hold still under every use.
+                    for (HandleArena::Hold use; (use = a.hold(h)).record;) {
+                        if (a.rootUnder(use.record) != round) wrong = true;
+                        std::this_thread::yield();
+                        if (a.rootUnder(use.record) != round) wrong = true;
+                        uint32_t root = 0;
+                        if (a.letGo(use, root)) {
+                            ++given;
+                            if (root != round) wrong = true;
+                        }
                     }
-                }
+                });
+            }
+            uint32_t root = 0;
+            Released released = a.release(h, root);
+            if (released == Released::Last) {
+                ++given;
+                if (root != round) wrong = true;
+            }
+            for (auto& th : all) th.join();
+            const int orphaned = a.orphans.load() - orphansBefore;
+            if (a.orphanRoots.load() - orphanRootsBefore != static_cast<uint32_t>(orphaned) * round) wrong = true;
+            ASSERT_FALSE(wrong.load()) << "round " << round << (marked ? ", marked shared" : "");
+            ASSERT_EQ(given.load() + orphaned, 1) << "round " << round << (marked ? ", marked shared" : "");
+        }
+        EXPECT_EQ(a.arena.liveCount(), 0u);
+    }
+}
+
+TEST(HandleArena, ARecordThreadsUseAtOnceBecomesShared) {
+    // Users that meet on one record stop counting there: a later use sits in a slot.
+    Rooted a(1 << 24);
+    int64_t h = a.make(5);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> all;
+    for (int u = 0; u < 4; ++u) {
+        all.emplace_back([&] {
+            while (!stop) {
+                HandleArena::Hold use = a.hold(h);
+                uint32_t ignored;
+                if (use.record) a.letGo(use, ignored);
+            }
+        });
+    }
+    bool shared = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !shared && std::chrono::steady_clock::now() < deadline;) {
+        HandleArena::Hold use = a.hold(h);
+        shared = use.slot != nullptr;
+        uint32_t ignored;
+        EXPECT_FALSE(a.letGo(use, ignored));
+    }
+    stop = true;
+    for (auto& th : all) th.join();
+    EXPECT_TRUE(shared);
+    a.releaseIdle(h);
+    EXPECT_EQ(a.arena.liveCount(), 0u);
+}
+
+TEST(HandleArena, SlotsOfEndedThreadsServeNewOnes) {
+    // More threads than there are blocks of slots, a few at a time: each
+    // still holds the shared record in a slot of its own.
+    Rooted a(1 << 24);
+    int64_t h = a.make(9);
+    a.arena.markShared(h);
+    std::atomic<int> counted{0};
+    for (int wave = 0; wave < 100; ++wave) {
+        std::vector<std::thread> all;
+        for (int t = 0; t < 50; ++t) {
+            all.emplace_back([&] {
+                HandleArena::Hold use = a.hold(h);
+                if (!use.slot) ++counted;
+                uint32_t ignored;
+                a.letGo(use, ignored);
             });
         }
-        uint32_t root = 0;
-        Released released = a.release(h, root);
-        if (released == Released::Last) {
-            ++given;
-            if (root != round) wrong = true;
-        }
         for (auto& th : all) th.join();
-        ASSERT_FALSE(wrong.load()) << "round " << round;
-        ASSERT_EQ(given.load(), 1) << "round " << round;
     }
+    EXPECT_EQ(counted.load(), 0);
+    a.releaseIdle(h);
     EXPECT_EQ(a.arena.liveCount(), 0u);
 }
 
