@@ -206,9 +206,9 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_createInstanceLib(JNIEnv* env
 JNIEXPORT jstring JNICALL Java_org_orvane_net_Object_invokeForString(JNIEnv* env, jobject self, jstring methodName) {
     return entryPoint<jstring>(env, [&] {
         requireNonNull(env, methodName, "methodName");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref target = extractObject(env, self);
-        rt::Ref result = guarded(callFailure(name), [&] { return ops::invokeForString(target, name); });
+        JavaChars name(env, methodName);
+        HeldHandle target(readHandleField(env, self));
+        rt::Ref result = guarded(callFailure(name.view()), [&] { return ops::invokeForString(target.record(), name.view()); });
         return toJavaString(env, result);
     });
 }

@@ -21,6 +21,10 @@ void invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots ar
                    result, holder);
 }
 
+rt::Ref invokeForString(int32_t target, std::u16string_view methodName) {
+    return rt::invokeForStringOf(target, charsOf(methodName), lengthOf(methodName));
+}
+
 void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
     rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, static_cast<int32_t>(args.count),
                    result);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "operations/type_resolver.h"
+#include "runtime/runtime.h"
 
 namespace bexil::ops {
 
@@ -40,6 +41,10 @@ void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots a
 // record; result is -1 then).
 void propertyInto(int32_t target, std::u16string_view propertyName, std::u16string_view targetType, int32_t result,
                   int32_t holder);
+
+// invokeForString: the method found by name alone on the target's type,
+// called without arguments; its result, which must be a string or null.
+rt::Ref invokeForString(int32_t target, std::u16string_view methodName);
 
 // Whether a record holds a result holder or null (what the holder check passes).
 bool isHelperRecord(int32_t record);

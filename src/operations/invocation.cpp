@@ -75,10 +75,4 @@ void invokeStaticGenericNative(const rt::Ref& assembly, const rt::Ref& className
     renderUnlessVoid(call(type, rt::Ref(), methodName, args), holder);
 }
 
-rt::Ref invokeForString(const rt::Ref& target, const rt::Ref& methodName) {
-    rt::Ref method = rt::getMethodByName(rt::getType(target), methodName);
-    rt::Ref result = rt::invoke(method, target, rt::newObjectArray(0));
-    return rt::asString(result);
-}
-
 } // namespace bexil::ops

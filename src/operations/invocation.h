@@ -29,8 +29,5 @@ void invokeGenericNative(const rt::Ref& target, const rt::Ref& methodName, const
                          const rt::Ref& holder);
 void invokeStaticGenericNative(const rt::Ref& assembly, const rt::Ref& className, const rt::Ref& methodName,
                                const ArgumentSource& args, const rt::Ref& holder);
-// A method found by name alone, called without arguments; its result must
-// be a string or null.
-rt::Ref invokeForString(const rt::Ref& target, const rt::Ref& methodName);
 
 } // namespace bexil::ops

@@ -84,7 +84,8 @@
     X(isHelperRecord, IsHelperRecord, Flag(Int32))                                \
     X(invokeInto, InvokeInto, Void(Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
     X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
-    X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32))
+    X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
+    X(invokeForStringOf, InvokeForStringOf, String(Int32, Chars, Int32))
 
 namespace bexil::rt::net {
 

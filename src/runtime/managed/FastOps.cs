@@ -108,6 +108,44 @@ namespace Bexil.Runtime
             else Render(v, RootPages.Get(holder), site);
         }
 
+        // invokeForString: the method found on the target's type by name
+        // alone, called with no arguments, its result cast to a string. Each
+        // thread remembers the two sites it called last, so reading a
+        // holder's type and value in turn finds both without a lookup.
+        public static string InvokeForStringOf(int target, char* name, int nameLength)
+        {
+            object t = RootPages.Target(target);
+            Type type = t.GetType();
+            CallSites.Site site = lastStringCall;
+            if (site == null || !site.IsFor(type, name, nameLength, null, 0, null, null))
+                site = FindStringCall(type, name, nameLength);
+            // No method: fails as reflection's call of a null method does.
+            if (site == null) return AsString(Invoke(null, t, NoArguments));
+            return (string)site.Invoke(t, NoArguments);
+        }
+
+        static readonly object[] NoArguments = new object[0];
+        [ThreadStatic] static CallSites.Site lastStringCall;
+        [ThreadStatic] static CallSites.Site otherStringCall;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static CallSites.Site FindStringCall(Type type, char* name, int nameLength)
+        {
+            CallSites.Site site = otherStringCall;
+            if (site == null || !site.IsFor(type, name, nameLength, null, 0, null, null))
+            {
+                string n = new string(name, 0, nameLength);
+                MethodInfo m = GetMethodByName(type, n); // an ambiguous name raises here, every time
+                if (m == null) return null;
+                site = LookupCache.Find(LookupCache.StringCalls, new LookupCache.Key(type, n, null),
+                    k => new CallSites.Site(type, n, null, null, 0, m, m.GetParameters().Length,
+                                            m.ReturnType == typeof(void), CompiledInvokers.Fits(m, Type.EmptyTypes)));
+            }
+            otherStringCall = lastStringCall;
+            lastStringCall = site;
+            return site;
+        }
+
         // The sites that the calling thread's lookups of methods, properties
         // and classes found last: a call that repeats one is matched without
         // hashing its key. Per thread, so threads calling different members

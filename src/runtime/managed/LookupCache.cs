@@ -54,6 +54,10 @@ namespace Bexil.Runtime
             new ConcurrentDictionary<Key, MethodInfo>();
         internal static readonly ConcurrentDictionary<Key, MethodInfo> MethodsByName =
             new ConcurrentDictionary<Key, MethodInfo>();
+        // invokeForString's sites, apart from the whole calls' table: a
+        // property found by name alone would have the same key there.
+        internal static readonly ConcurrentDictionary<Key, CallSites.Site> StringCalls =
+            new ConcurrentDictionary<Key, CallSites.Site>();
         internal static readonly ConcurrentDictionary<MethodBase, object[]> LeftOutValues =
             new ConcurrentDictionary<MethodBase, object[]>();
         internal static readonly ConcurrentDictionary<MethodBase, int> ParameterCounts =

@@ -1,6 +1,7 @@
 package org.orvane.net.invocation;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.orvane.net.invocation.Fixture.WRAPPER;
@@ -152,6 +153,33 @@ class RememberedCallsTest {
         assertTrue(refused.get(0).startsWith("failure: Failure Loading library: System.Reflection.TargetInvocationException:"),
                 refused.get(0));
         for (String f : refused) assertEquals(refused.get(0), f);
+    }
+
+    @Test
+    void invokeForStringAnswersAlikeEveryTime() {
+        // Four names on two types in turn: more than the two sites a thread keeps.
+        for (int i = 0; i < TIMES; i++) {
+            assertEquals("plain text", shapes.invokeForString("Plain"));
+            assertEquals("Shapes", shapes.invokeForString("Which"));
+            assertEquals("Repeated", repeated.invokeForString("Which"));
+            assertNull(shapes.invokeForString("NullString"));
+            assertEquals("static", repeated.invokeForString("Shared"));
+        }
+        Object[][] failures = {
+            {repeated, "Refuse", "System.Reflection.TargetInvocationException: "},
+            {shapes, "FortyTwo", "System.InvalidCastException: "},
+            {shapes, "Overloaded", "System.Reflection.AmbiguousMatchException: "},
+            {shapes, "Twice", "System.Reflection.TargetParameterCountException: "},
+            {shapes, "Missing", "System.NullReferenceException: "},
+        };
+        for (Object[] c : failures) {
+            org.orvane.net.Object target = (org.orvane.net.Object) c[0];
+            String method = (String) c[1];
+            List<String> failed = answers(() -> target.invokeForString(method));
+            assertTrue(failed.get(0).startsWith("failure: Failure during call: " + method + " error: " + c[2]),
+                    failed.get(0));
+            for (String f : failed) assertEquals(failed.get(0), f);
+        }
     }
 
     private static String create(Object[] values, String[] types) {
