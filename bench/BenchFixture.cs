@@ -9,6 +9,7 @@ namespace Bench
     {
         public int Add(int a, int b) { return a + b; }
         public int Value { get; set; }
+        public static int Sum(int a, int b) { return a + b; }
     }
 
     // The same Add called inside .NET through reflection, for scale. Each

@@ -44,7 +44,6 @@ struct Compose {
 
 Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
 
-Compose callFailure(const rt::Ref& methodName) { return Compose{u"Failure during call: "sv, &methodName, u" error: "sv}; }
 Compose callFailure(std::u16string_view methodName) {
     return Compose{u"Failure during call: "sv, nullptr, u" error: "sv, true, methodName};
 }
@@ -93,22 +92,19 @@ struct TypedArrays {
     TypeNames typeNames;
 };
 
-// The result holder behind nHelper, checked to be one (the runtime's cast).
-rt::Ref extractHolder(JNIEnv* env, jobject nHelper) {
-    rt::Ref holder = extractObject(env, nHelper);
-    rt::asHelper(holder);
-    return holder;
-}
-
-// The same for a held handle: a record of anything else fails the runtime's cast.
+// The result holder behind nHelper, checked to be one: a record of anything
+// else fails the runtime's cast.
 HeldHandle holdHolder(JNIEnv* env, jobject nHelper) {
     HeldHandle holder(readHandleField(env, nHelper));
     if (!ops::isHelperRecord(holder.record())) rt::asHelper(holder.ref());
     return holder;
 }
 
-// The assembly behind jAssembly, checked to be one (the runtime's cast).
-void checkAssembly(const rt::Ref& assembly) { rt::asAssembly(assembly); }
+// The assembly behind jAssembly, checked to be one: a record of anything
+// else fails the runtime's cast.
+void checkAssembly(const HeldHandle& assembly) {
+    if (!ops::isAssemblyRecord(assembly.record())) rt::asAssembly(assembly.ref());
+}
 
 } // namespace
 
@@ -262,14 +258,23 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
         requireNonNull(env, className, "className");
         requireNonNull(env, methodName, "methodName");
         TypedArrays args(env, jParams, "jParams", types, "types");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref assembly = extractObject(env, jAssembly);
-        rt::Ref cls = extractString(env, className);
+        JavaChars name(env, methodName);
+        HeldHandle assembly(readHandleField(env, jAssembly));
+        JavaChars cls(env, className);
         checkAssembly(assembly);
-        return guarded(callFailure(name), [&] {
+        return guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready()) {
+                bool found = false;
+                jlong made = wrapInto([&](int32_t result) {
+                    found = ops::staticInvokeInto(assembly.record(), cls.view(), name.view(), call.slots(), result, -1);
+                });
+                if (found) return made;
+                releaseHandle(made); // no such class: the whole way below fails as it always has
+            }
             TypedArguments decode{env, &args.values, &args.typeNames};
-            return wrap(
-                ops::invokeStaticNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode)));
+            return wrap(ops::invokeStaticNative(assembly.ref(), rt::newString(cls.view()), rt::newString(name.view()),
+                                                ops::argumentsFrom(args.values.size(), decode)));
         });
     });
 }
@@ -284,15 +289,19 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_invokeStaticGenericNative(JNIE
         requireNonNull(env, methodName, "methodName");
         requireNonNull(env, nHelper, "nHelper");
         TypedArrays args(env, jParams, "jParams", types, "types");
-        rt::Ref name = extractString(env, methodName);
-        rt::Ref holder = extractHolder(env, nHelper);
-        rt::Ref assembly = extractObject(env, jAssembly);
-        rt::Ref cls = extractString(env, className);
+        JavaChars name(env, methodName);
+        HeldHandle holder = holdHolder(env, nHelper);
+        HeldHandle assembly(readHandleField(env, jAssembly));
+        JavaChars cls(env, className);
         checkAssembly(assembly);
-        guarded(callFailure(name), [&] {
+        guarded(callFailure(name.view()), [&] {
+            CallArguments call(env, args.values, args.typeNames);
+            if (call.ready() &&
+                ops::staticInvokeInto(assembly.record(), cls.view(), name.view(), call.slots(), -1, holder.record()))
+                return;
             TypedArguments decode{env, &args.values, &args.typeNames};
-            ops::invokeStaticGenericNative(assembly, cls, name, ops::argumentsFrom(args.values.size(), decode),
-                                           holder);
+            ops::invokeStaticGenericNative(assembly.ref(), rt::newString(cls.view()), rt::newString(name.view()),
+                                           ops::argumentsFrom(args.values.size(), decode), holder.ref());
         });
     });
 }

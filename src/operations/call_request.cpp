@@ -25,6 +25,12 @@ rt::Ref invokeForString(int32_t target, std::u16string_view methodName) {
     return rt::invokeForStringOf(target, charsOf(methodName), lengthOf(methodName));
 }
 
+bool staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,
+                      ArgumentSlots args, int32_t result, int32_t holder) {
+    return rt::staticInvokeInto(assembly, charsOf(className), lengthOf(className), charsOf(methodName),
+                                lengthOf(methodName), args.slots, static_cast<int32_t>(args.count), result, holder) != 0;
+}
+
 void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
     rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, static_cast<int32_t>(args.count),
                    result);
@@ -37,5 +43,7 @@ void propertyInto(int32_t target, std::u16string_view propertyName, std::u16stri
 }
 
 bool isHelperRecord(int32_t record) { return rt::isHelperRecord(record); }
+
+bool isAssemblyRecord(int32_t record) { return rt::isAssemblyRecord(record); }
 
 } // namespace bexil::ops

@@ -33,6 +33,12 @@ struct ArgumentSlots {
 // the holder's record unless the method is void; result is -1 then).
 void invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots args, int32_t result, int32_t holder);
 
+// invokeStaticNative (into record result) or invokeStaticGenericNative (into
+// the holder's record; result is -1 then), on the class of that name in the
+// assembly's record. False, with nothing done, when the assembly has no such class.
+bool staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,
+                      ArgumentSlots args, int32_t result, int32_t holder);
+
 // createInstanceLib into record result.
 void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result);
 
@@ -48,5 +54,7 @@ rt::Ref invokeForString(int32_t target, std::u16string_view methodName);
 
 // Whether a record holds a result holder or null (what the holder check passes).
 bool isHelperRecord(int32_t record);
+// Whether a record holds an assembly or null (what the assembly check passes).
+bool isAssemblyRecord(int32_t record);
 
 } // namespace bexil::ops

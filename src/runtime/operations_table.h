@@ -82,7 +82,9 @@
     X(installRootPage, InstallRootPage, Void(Int32, ObjectArray))                 \
     X(newStringInto, NewStringInto, Void(Chars, Int32, Int32))                    \
     X(isHelperRecord, IsHelperRecord, Flag(Int32))                                \
+    X(isAssemblyRecord, IsAssemblyRecord, Flag(Int32))                            \
     X(invokeInto, InvokeInto, Void(Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
+    X(staticInvokeInto, StaticInvokeInto, Int32(Int32, Chars, Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
     X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
     X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
     X(invokeForStringOf, InvokeForStringOf, String(Int32, Chars, Int32))

@@ -30,6 +30,7 @@ namespace Bexil.Runtime
             internal readonly MemberInfo Member;
             internal readonly int ParameterCount;
             internal readonly bool ReturnsVoid;
+            internal readonly bool IsStatic;      // a static method
             internal readonly bool Compilable;
             internal CompiledInvokers.Invoker Compiled;
             internal int Calls;
@@ -45,6 +46,8 @@ namespace Bexil.Runtime
                 Member = member;
                 ParameterCount = parameterCount;
                 ReturnsVoid = returnsVoid;
+                var method = member as MethodBase;
+                IsStatic = method != null && method.IsStatic;
                 Compilable = compilable;
             }
 

@@ -22,6 +22,14 @@ namespace Bexil.Runtime
             RootPages.Set(record, new string(text, 0, length));
         }
 
+        // Whether a record holds an assembly or null: what the assembly check lets through.
+        public static int IsAssemblyRecord(int record)
+        {
+            if (record < 0) return 0;
+            object o = RootPages.Get(record);
+            return o == null || o is Assembly ? 1 : 0;
+        }
+
         // Whether a record holds a result holder or null: what the holder check lets through.
         public static int IsHelperRecord(int record)
         {
@@ -51,6 +59,33 @@ namespace Bexil.Runtime
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
         }
 
+        // invokeStaticNative (result >= 0) and invokeStaticGenericNative
+        // (holder >= 0): the class, the arguments, the method, the arity
+        // check, the call without a target. 0, with nothing done, when the
+        // assembly has no such class: the caller then goes the whole way,
+        // which fails as it always has.
+        public static int StaticInvokeInto(int assembly, char* className, int classNameLength, char* name,
+                                           int nameLength, IntPtr args, int argCount, int result, int holder)
+        {
+            Assembly a = AsAssembly(RootPages.Target(assembly));
+            CallSites.Site classSite;
+            Type type = FindClass(a, className, classNameLength, out classSite);
+            if (type == null) return 0;
+            var slots = (ArgumentSlot*)args;
+            if (argCount <= MaxWholeNumbers && InvokeWithWholeNumbers(null, type, name, nameLength, slots, argCount,
+                                                                        result, holder))
+                return 1;
+            object[] values = CallArguments.Decode(slots, argCount);
+            CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
+            if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
+            else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
+            // An instance method called without a target: reflection's own error.
+            object r = site.IsStatic ? site.Invoke(null, values) : ((MethodBase)site.Member).Invoke(null, values);
+            if (result >= 0) RootPages.Set(result, r);
+            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+            return 1;
+        }
+
         const int MaxWholeNumbers = 8;
 
         // The call again of the method this thread found last, compiled, whose
@@ -66,6 +101,7 @@ namespace Bexil.Runtime
             if (site == null) return false;
             CompiledInvokers.WholeInvoker whole = site.Whole;
             if (whole == null || !site.IsForWholeNumbers(type, name, nameLength, slots, argCount)) return false;
+            if (t == null && !site.IsStatic) return false; // no target: reflection raises its own error
             long* numbers = stackalloc long[MaxWholeNumbers];
             if (!CallArguments.TryWholeNumbers(slots, argCount, numbers)) return false;
             object r = CompiledInvokers.Call(whole, t, numbers);

@@ -4,7 +4,8 @@ package org.orvane.net.bench;
  * One operation in a loop for a given time, for a sampling profiler to look
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
- * accessNativeProperty, invokeForString: a holder's getValue, or frame:
+ * accessNativeProperty, invokeStaticNative (a static Sum(int, int)),
+ * invokeForString: a holder's getValue, or frame:
  * deleteHelper(0), which enters no runtime), the seconds to run after a
  * second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
@@ -23,6 +24,8 @@ public final class ProfileLoop {
             case "createInstanceLib" -> () -> s.bridge.deleteHelper(
                     s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
             case "accessNativeProperty" -> () -> s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
+            case "invokeStaticNative" -> () -> s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(
+                    s.assembly, "Bench.Calc", "Sum", s.values, s.types));
             case "invokeForString" -> {
                 s.calc.invokeGenericNative("Add", s.values, s.types, s.holder); // a value to read
                 yield () -> s.holder.invokeForString("getValue");

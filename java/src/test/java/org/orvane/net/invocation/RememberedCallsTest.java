@@ -182,6 +182,52 @@ class RememberedCallsTest {
         }
     }
 
+    private static String renderedStatic(String cls, String method, Object[] values, String[] types) {
+        org.orvane.net.Object.invokeStaticGenericNative(Fixture.assembly(), cls, method, values, types, holder);
+        return Bridge.holderType(holder) + ":" + Bridge.holderValue(holder);
+    }
+
+    @Test
+    void staticCallsAnswerAlikeEveryTime() {
+        String statics = "Invocation.Statics";
+        for (int i = 0; i < TIMES; i++) {
+            assertEquals("System.Int32:42", renderedStatic(statics, "Add", new Object[] {"2", "40"}, new String[] {INT, INT}));
+            assertEquals("System.String:Int32:3", renderedStatic(statics, "Pick", new Object[] {"3"}, new String[] {INT}));
+            assertEquals("System.String:String:x",
+                    renderedStatic(statics, "Pick", new Object[] {"x"}, new String[] {"java.lang.String"}));
+            long twice = org.orvane.net.Object.invokeStaticNative(Fixture.assembly(), statics, "Twice",
+                    new Object[] {"21"}, new String[] {INT});
+            try {
+                assertEquals("System.Int32:42", Fixture.describeHandle(twice));
+            } finally {
+                Bridge.release(twice);
+            }
+        }
+        // An instance method called without a target, also once its instance
+        // calls are compiled (Widen with a long: the whole-number invoker).
+        assertAlways("System.Int64:42", () -> rendered(repeated, "Widen", new Object[] {"21"}, new String[] {LONG}));
+        assertAlways("System.String:Repeated", () -> rendered(repeated, "Which", new Object[0], new String[0]));
+        for (Object[] c : new Object[][] {{"Widen", new Object[] {"21"}, new String[] {LONG}},
+                                          {"Which", new Object[0], new String[0]}}) {
+            String method = (String) c[0];
+            List<String> failed = answers(() -> renderedStatic("Invocation.Repeated", method, (Object[]) c[1], (String[]) c[2]));
+            assertTrue(failed.get(0).startsWith("failure: Failure during call: " + method
+                    + " error: System.Reflection.TargetException: "), failed.get(0));
+            for (String f : failed) assertEquals(failed.get(0), f);
+        }
+        // No such class, and no assembly: asked afresh and failed alike every time.
+        List<String> missing = answers(() -> renderedStatic("Invocation.NoSuchClass", "Add", new Object[] {"2", "40"},
+                new String[] {INT, INT}));
+        assertTrue(missing.get(0).startsWith("failure: Failure during call: Add error: System.NullReferenceException: "),
+                missing.get(0));
+        for (String f : missing) assertEquals(missing.get(0), f);
+        List<String> notAssembly = answers(() -> Fixture.describeHandle(org.orvane.net.Object.invokeStaticNative(
+                shapes, statics, "Add", new Object[] {"2", "40"}, new String[] {INT, INT})));
+        // The runtime's cast refuses it, before the call's own errors.
+        assertTrue(notAssembly.get(0).startsWith("failure: ") && notAssembly.get(0).contains("cast"), notAssembly.get(0));
+        for (String f : notAssembly) assertEquals(notAssembly.get(0), f);
+    }
+
     private static String create(Object[] values, String[] types) {
         long h = BRIDGE.createInstanceLib("Invocation.Repeated", Fixture.assembly(), values, types);
         try {
