@@ -68,34 +68,41 @@ rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const Ty
 CallArguments::CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types)
     : slots_(values.size()), ready_(read(env, values, types)) {}
 
+CallArguments::CallArguments(JNIEnv* env, jobject value, const TypeName& type)
+    : slots_(1), ready_(readOne(env, slots_[0], value, type)) {}
+
 bool CallArguments::read(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i >= types.size()) return false;
-        ops::ArgumentSlot& slot = slots_[i];
-        slot.type = static_cast<int32_t>(types[i].type);
-        slot.record = -1;
-        if (types[i].type == JavaType::Wrapper) {
-            jlong handle;
-            try {
-                handle = readHandleField(env, values[i]);
-            } catch (const JavaPending&) {
-                env->ExceptionClear(); // NoSuchFieldError: raised again in its place
-                return false;
-            }
-            HeldHandle held;
-            if (!held.tryHold(handle)) return false;
-            slot.record = held.record();
-            slot.text = nullptr;
-            slot.length = 0;
-            held_.push_back(std::move(held));
-            continue;
-        }
-        if (!isJavaString(env, values[i])) return false;
-        std::u16string_view text = texts_.read(env, static_cast<jstring>(values[i]));
-        static const char16_t none = 0;
-        slot.text = text.empty() ? &none : text.data();
-        slot.length = static_cast<int32_t>(text.size());
+        if (!readOne(env, slots_[i], values[i], types[i])) return false;
     }
+    return true;
+}
+
+bool CallArguments::readOne(JNIEnv* env, ops::ArgumentSlot& slot, jobject value, const TypeName& type) {
+    slot.type = static_cast<int32_t>(type.type);
+    slot.record = -1;
+    if (type.type == JavaType::Wrapper) {
+        jlong handle;
+        try {
+            handle = readHandleField(env, value);
+        } catch (const JavaPending&) {
+            env->ExceptionClear(); // NoSuchFieldError: raised again in its place
+            return false;
+        }
+        HeldHandle held;
+        if (!held.tryHold(handle)) return false;
+        slot.record = held.record();
+        slot.text = nullptr;
+        slot.length = 0;
+        held_.push_back(std::move(held));
+        return true;
+    }
+    if (!isJavaString(env, value)) return false;
+    std::u16string_view text = texts_.read(env, static_cast<jstring>(value));
+    static const char16_t none = 0;
+    slot.text = text.empty() ? &none : text.data();
+    slot.length = static_cast<int32_t>(text.size());
     return true;
 }
 

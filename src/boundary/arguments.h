@@ -58,6 +58,8 @@ rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const Ty
 class CallArguments {
 public:
     CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+    // One value typed by its Java type name (a property's new value).
+    CallArguments(JNIEnv* env, jobject value, const TypeName& type);
     CallArguments(const CallArguments&) = delete;
     CallArguments& operator=(const CallArguments&) = delete;
 
@@ -66,6 +68,7 @@ public:
 
 private:
     bool read(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+    bool readOne(JNIEnv* env, ops::ArgumentSlot& slot, jobject value, const TypeName& type);
 
     TextStore texts_;
     InlineBlock<ops::ArgumentSlot, 8> slots_;

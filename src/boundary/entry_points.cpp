@@ -27,32 +27,24 @@ using namespace std::string_view_literals;
 namespace {
 
 // Composed messages: a fixed prefix, an optional name and infix, the full
-// text. The name is read only when a failure is composed.
-// The name is a managed string or text of the entry point's own.
+// text unless left out. The name is text of the entry point's own.
 struct Compose {
     std::u16string_view prefix;
-    const rt::Ref* name = nullptr;
+    std::u16string_view name;
     std::u16string_view infix;
     bool withFullText = true;
-    std::u16string_view nameText = {};
 
     std::u16string operator()(const std::u16string& fullText) const {
-        std::u16string n = name ? rt::toUtf16(*name) : std::u16string(nameText);
-        return withFullText ? concat({prefix, n, infix, fullText}) : concat({prefix, n, infix});
+        return withFullText ? concat({prefix, name, infix, fullText}) : concat({prefix, name, infix});
     }
 };
 
-Compose plain(std::u16string_view prefix) { return Compose{prefix, nullptr, {}, true}; }
+Compose plain(std::u16string_view prefix) { return Compose{prefix, {}, {}}; }
 
-Compose callFailure(std::u16string_view methodName) {
-    return Compose{u"Failure during call: "sv, nullptr, u" error: "sv, true, methodName};
-}
+Compose callFailure(std::u16string_view methodName) { return Compose{u"Failure during call: "sv, methodName, u" error: "sv}; }
 
-Compose propertyFailure(std::u16string_view prefix, const rt::Ref& propertyName) {
-    return Compose{prefix, &propertyName, u" ERROR: "sv};
-}
 Compose propertyFailure(std::u16string_view prefix, std::u16string_view propertyName) {
-    return Compose{prefix, nullptr, u" ERROR: "sv, true, propertyName};
+    return Compose{prefix, propertyName, u" ERROR: "sv};
 }
 
 jint low32(jlong handle) { return static_cast<jint>(static_cast<uint32_t>(static_cast<uint64_t>(handle))); }
@@ -328,7 +320,7 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_accessGenericNativeProperty(JN
         JavaChars name(env, propertyName);
         HeldHandle target(readHandleField(env, self));
         HeldHandle holder = holdHolder(env, nHelper);
-        Compose compose{u"Failure retrieving property: "sv, nullptr, {}, false, name.view()};
+        Compose compose{u"Failure retrieving property: "sv, name.view(), {}, false};
         guarded(compose, [&] { ops::propertyInto(target.record(), name.view(), {}, -1, holder.record()); });
     });
 }
@@ -340,12 +332,17 @@ JNIEXPORT void JNICALL Java_org_orvane_net_Object_mutateNativeProperty(JNIEnv* e
         requireNonNull(env, propertyName, "propertyName");
         requireNonNull(env, jValue, "jValue");
         requireNonNull(env, jTypeName, "jTypeName");
-        rt::Ref name = extractString(env, propertyName);
-        rt::Ref target = extractObject(env, self);
+        JavaChars name(env, propertyName);
+        HeldHandle target(readHandleField(env, self));
         TypeName typeName = readTypeName(env, jTypeName, 0);
-        guarded(propertyFailure(u"Failure mutating property: "sv, name), [&] {
-            rt::Ref value = decodeValue(env, typeName, jValue);
-            ops::mutateNativeProperty(target, name, value);
+        guarded(propertyFailure(u"Failure mutating property: "sv, name.view()), [&] {
+            CallArguments value(env, jValue, typeName);
+            if (value.ready()) {
+                ops::mutateInto(target.record(), name.view(), value.slots());
+                return;
+            }
+            rt::Ref decoded = decodeValue(env, typeName, jValue);
+            ops::mutateNativeProperty(target.ref(), rt::newString(name.view()), decoded);
         });
     });
 }

@@ -21,6 +21,10 @@ void invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots ar
                    result, holder);
 }
 
+void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value) {
+    rt::mutateInto(target, charsOf(propertyName), lengthOf(propertyName), value.slots);
+}
+
 rt::Ref invokeForString(int32_t target, std::u16string_view methodName) {
     return rt::invokeForStringOf(target, charsOf(methodName), lengthOf(methodName));
 }

@@ -48,6 +48,10 @@ void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots a
 void propertyInto(int32_t target, std::u16string_view propertyName, std::u16string_view targetType, int32_t result,
                   int32_t holder);
 
+// mutateNativeProperty: the property of that name set to the value in the
+// one slot given.
+void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value);
+
 // invokeForString: the method found by name alone on the target's type,
 // called without arguments; its result, which must be a string or null.
 rt::Ref invokeForString(int32_t target, std::u16string_view methodName);

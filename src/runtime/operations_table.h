@@ -87,6 +87,7 @@
     X(staticInvokeInto, StaticInvokeInto, Int32(Int32, Chars, Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
     X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
     X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
+    X(mutateInto, MutateInto, Void(Int32, Chars, Int32, Memory))                  \
     X(invokeForStringOf, InvokeForStringOf, String(Int32, Chars, Int32))
 
 namespace bexil::rt::net {

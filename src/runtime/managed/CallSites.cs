@@ -105,6 +105,36 @@ namespace Bexil.Runtime
                 return Activator.CreateInstance((Type)Member, args);
             }
 
+            // Sets the property: compiled once values of its own type (or, for
+            // a reference type, of a type it takes as it is) have been
+            // assigned often enough; any other value goes through reflection,
+            // which converts it or refuses it as always.
+            internal void Assign(object target, object value)
+            {
+                var property = (PropertyInfo)Member;
+                if (value != null && TakesAsItIs(property.PropertyType, value.GetType()))
+                {
+                    CompiledInvokers.Setter setter = Setter;
+                    if (setter == null && Interlocked.Increment(ref Assignments) > CompileAfter &&
+                        CompiledInvokers.FitsSetter(property))
+                        setter = Setter = CompiledInvokers.ForSetter(property);
+                    if (setter != null)
+                    {
+                        CompiledInvokers.Call(setter, target, value);
+                        return;
+                    }
+                }
+                property.SetValue(target, value, null);
+            }
+
+            static bool TakesAsItIs(Type propertyType, Type valueType)
+            {
+                return propertyType == valueType || (!propertyType.IsValueType && propertyType.IsAssignableFrom(valueType));
+            }
+
+            internal CompiledInvokers.Setter Setter;
+            internal int Assignments;
+
             CompiledInvokers.Invoker Compile()
             {
                 var method = Member as MethodInfo;

@@ -66,6 +66,52 @@ namespace Bexil.Runtime
             return true;
         }
 
+        internal delegate void Setter(object target, object value);
+
+        // Whether a property's assignment can be compiled: a setter (public
+        // or not, as reflection finds it), on a class, of a plain type.
+        internal static bool FitsSetter(PropertyInfo p)
+        {
+            MethodInfo set = p.GetSetMethod(true);
+            if (set == null || set.GetParameters().Length != 1) return false;
+            Type t = p.PropertyType;
+            return !t.IsByRef && !t.IsPointer && !t.ContainsGenericParameters && Fits(set, new[] { t });
+        }
+
+        // void (object target, object value): the target cast to the
+        // property's class, the value unboxed or cast to its type, the setter.
+        internal static Setter ForSetter(PropertyInfo p)
+        {
+            MethodInfo set = p.GetSetMethod(true);
+            var dm = new DynamicMethod("bexil$set_" + p.Name, typeof(void), new[] { typeof(object), typeof(object) },
+                typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            if (!set.IsStatic)
+            {
+                il.Emit(OpCodes.Ldarg_0);
+                il.Emit(OpCodes.Castclass, set.DeclaringType);
+            }
+            il.Emit(OpCodes.Ldarg_1);
+            il.Emit(p.PropertyType.IsValueType ? OpCodes.Unbox_Any : OpCodes.Castclass, p.PropertyType);
+            il.Emit(set.IsVirtual && !set.IsStatic ? OpCodes.Callvirt : OpCodes.Call, set);
+            il.Emit(OpCodes.Ret);
+            return (Setter)dm.CreateDelegate(typeof(Setter));
+        }
+
+        // Calls a compiled setter with reflection's wrapping of what it raises.
+        internal static void Call(Setter setter, object target, object value)
+        {
+            try
+            {
+                setter(target, value);
+            }
+            catch (Exception e)
+            {
+                if (e is System.Threading.ThreadAbortException) throw;
+                throw new TargetInvocationException(e);
+            }
+        }
+
         internal static Invoker ForMethod(MethodInfo m)
         {
             return (Invoker)MethodCall(m, "", typeof(object[]), LoadArguments).CreateDelegate(typeof(Invoker));

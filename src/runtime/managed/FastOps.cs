@@ -182,6 +182,47 @@ namespace Bexil.Runtime
             return site;
         }
 
+        // mutateNativeProperty: the value, the target's type, the property by
+        // name (several of that name: the one of the value's run-time type),
+        // the index check, the assignment.
+        public static void MutateInto(int target, char* name, int nameLength, IntPtr value)
+        {
+            object v = CallArguments.Decode((ArgumentSlot*)value, 1)[0];
+            object t = RootPages.Target(target);
+            Type type = t.GetType();
+            CallSites.Site site = lastAssignment;
+            if (site == null || !site.IsFor(type, name, nameLength, null, 0, null, null))
+            {
+                try
+                {
+                    site = FindProperty(type, name, nameLength, null, 0);
+                }
+                catch (AmbiguousMatchException)
+                {
+                    AssignTyped(t, type, new string(name, 0, nameLength), v);
+                    return;
+                }
+                lastAssignment = site;
+            }
+            site.Assign(t, v);
+        }
+
+        [ThreadStatic] static CallSites.Site lastAssignment;
+
+        // Several properties of that name: chosen by the value's run-time type
+        // (a null value fails here with a null-reference error), every time.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void AssignTyped(object t, Type type, string name, object v)
+        {
+            PropertyInfo p = GetPropertyTyped(type, name, v.GetType());
+            if (IndexParameterCount(p) > 0)
+            {
+                throw new InvalidOperationException("Indexed property supplied " + name +
+                                                    " this method doesn't support indexed properties");
+            }
+            SetValue(p, t, v);
+        }
+
         // The sites that the calling thread's lookups of methods, properties
         // and classes found last: a call that repeats one is matched without
         // hashing its key. Per thread, so threads calling different members

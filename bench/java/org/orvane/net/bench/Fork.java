@@ -68,6 +68,11 @@ public final class Fork {
         report("invokeGenericNative Add(int, int)", measure(n -> {
             for (int i = 0; i < n; i++) s.calc.invokeGenericNative("Add", s.values, s.types, s.holder);
         }));
+        report("invokeStaticNative Calc.Sum(int, int) + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++)
+                s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(s.assembly, "Bench.Calc", "Sum",
+                        s.values, s.types));
+        }));
         report("createInstanceLib Bench.Calc() + deleteHelper", measure(n -> {
             for (int i = 0; i < n; i++)
                 s.bridge.deleteHelper(

@@ -5,7 +5,7 @@ package org.orvane.net.bench;
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
  * accessNativeProperty, invokeStaticNative (a static Sum(int, int)),
- * invokeForString: a holder's getValue, or frame:
+ * mutateNativeProperty (Value = 5), invokeForString: a holder's getValue, or frame:
  * deleteHelper(0), which enters no runtime), the seconds to run after a
  * second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
@@ -26,6 +26,7 @@ public final class ProfileLoop {
             case "accessNativeProperty" -> () -> s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
             case "invokeStaticNative" -> () -> s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(
                     s.assembly, "Bench.Calc", "Sum", s.values, s.types));
+            case "mutateNativeProperty" -> () -> s.calc.mutateNativeProperty("Value", "5", "java.lang.Integer");
             case "invokeForString" -> {
                 s.calc.invokeGenericNative("Add", s.values, s.types, s.holder); // a value to read
                 yield () -> s.holder.invokeForString("getValue");

@@ -6,6 +6,8 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.util.ArrayList;
+import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
@@ -88,6 +90,57 @@ class PropertyAccessTest {
         bag.mutateNativeProperty("Name", Bridge.wrap(text), "org.orvane.net.Object");
         assertEquals("System.String|held", Net.property(bag, "Name"));
         Bridge.release(text);
+    }
+
+    /** A write and the read after it, six times: past the point where writes are remembered and compiled. */
+    private static List<String> writes(org.orvane.net.Object target, String property, String value, String type) {
+        List<String> answers = new ArrayList<>();
+        for (int i = 0; i < 6; i++) {
+            try {
+                target.mutateNativeProperty(property, value, type);
+                answers.add(Net.property(target, property));
+            } catch (NetException e) {
+                answers.add("failure: " + e.getMessage().lines().findFirst().orElse(""));
+            }
+        }
+        return answers;
+    }
+
+    private static void assertWritesAlike(org.orvane.net.Object target, String property, String value, String type,
+            String expectedStart) {
+        List<String> answers = writes(target, property, value, type);
+        assertTrue(answers.get(0).startsWith(expectedStart), answers.get(0));
+        for (String a : answers) assertEquals(answers.get(0), a, property + " = " + value);
+    }
+
+    @Test
+    void writesAreAlikeEveryTime() {
+        // Values of the property's own type, with other properties written in between.
+        for (int i = 0; i < 6; i++) {
+            bag.mutateNativeProperty("Count", Integer.toString(i), "java.lang.Integer");
+            bag.mutateNativeProperty("Name", "n" + i, "java.lang.String");
+            assertEquals("System.Int32|" + i, Net.property(bag, "Count"));
+            assertEquals("System.String|n" + i, Net.property(bag, "Name"));
+        }
+        assertWritesAlike(bag, "Hidden", "40000000000", "java.lang.Long", "System.Int64|40000000000");
+        // Reflection widens an Int32 into a long property, and refuses a long for an int one, every time.
+        assertWritesAlike(bag, "Hidden", "7", "java.lang.Integer", "System.Int64|7");
+        assertWritesAlike(bag, "Count", "7", "java.lang.Long",
+                "failure: Failure mutating property: Count ERROR: System.ArgumentException: ");
+        // An object property takes a string as it is, then a number.
+        assertWritesAlike(bag, "Anything", "text", "java.lang.String", "System.String|text");
+        assertWritesAlike(bag, "Anything", "3", "java.lang.Integer", "System.Int32|3");
+        assertWritesAlike(bag, "Shared", "static", "java.lang.String", "System.String|static");
+        // A setter that raises, wrapped as reflection wraps it.
+        assertWritesAlike(bag, "Refusing", "1", "java.lang.Integer",
+                "failure: Failure mutating property: Refusing ERROR: System.Reflection.TargetInvocationException: ");
+        // The ambiguous name, by the value's type, in turn.
+        for (int i = 0; i < 6; i++) {
+            shape.mutateNativeProperty("Size", Integer.toString(i), "java.lang.Integer");
+            shape.mutateNativeProperty("Size", "s" + i, "java.lang.String");
+            assertEquals("System.Int32|" + i, Net.property(shape, "BaseSize"));
+            assertEquals("System.String|s" + i, value(shape, "Size", "System.String"));
+        }
     }
 
     @Test
