@@ -81,6 +81,12 @@ public final class Fork {
         report("accessNativeProperty Value + deleteHelper", measure(n -> {
             for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
         }));
+        report("mutateNativeProperty Value = 5", measure(n -> {
+            for (int i = 0; i < n; i++) s.calc.mutateNativeProperty("Value", "5", "java.lang.Integer");
+        }));
+        report("initHelper + deleteHelper", measure(n -> {
+            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.initHelper());
+        }));
         report("accessGenericNativeProperty Value", measure(n -> {
             for (int i = 0; i < n; i++) s.calc.accessGenericNativeProperty("Value", s.holder);
         }));

@@ -5,7 +5,8 @@ package org.orvane.net.bench;
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
  * accessNativeProperty, invokeStaticNative (a static Sum(int, int)),
- * mutateNativeProperty (Value = 5), invokeForString: a holder's getValue, or frame:
+ * initHelper (and its deleteHelper), mutateNativeProperty (Value = 5),
+ * invokeForString: a holder's getValue, or frame:
  * deleteHelper(0), which enters no runtime), the seconds to run after a
  * second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
@@ -26,6 +27,7 @@ public final class ProfileLoop {
             case "accessNativeProperty" -> () -> s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
             case "invokeStaticNative" -> () -> s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(
                     s.assembly, "Bench.Calc", "Sum", s.values, s.types));
+            case "initHelper" -> () -> s.bridge.deleteHelper(s.bridge.initHelper());
             case "mutateNativeProperty" -> () -> s.calc.mutateNativeProperty("Value", "5", "java.lang.Integer");
             case "invokeForString" -> {
                 s.calc.invokeGenericNative("Add", s.values, s.types, s.holder); // a value to read
