@@ -15,6 +15,7 @@
 // counted use, the release's included, then looks through every thread's
 // slots, and leaves the record pending while one still names it; the thread
 // that clears the last such slot retires it.
+//
 // A released record waits until many later releases have happened before it
 // is issued again, so a stale number keeps being refused for a long time.
 //
@@ -34,9 +35,9 @@ namespace org::orvane::net {
 
 // One handle's record: 16 bytes. While it is issued, state holds the live bit,
 // the shared mark and the number of counted uses; its strong root is the root
-// slot of its index. While
-// it waits, nextFree links it into its batch; the first record of a batch also
-// links the batches (nextBatch) and keeps the release count it waits for.
+// slot of its index. While it waits, nextFree links it into its batch; the
+// first record of a batch also links the batches (nextBatch) and keeps the
+// release count it waits for.
 struct InternObj {
     std::atomic<uint32_t> state;
     uint32_t nextFree;
