@@ -103,7 +103,7 @@ void checkAssembly(const HeldHandle& assembly) {
 extern "C" {
 
 JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_initHelper(JNIEnv* env, jobject) {
-    return entryPoint<jlong>(env, [&] { return wrap(rt::newHelper()); });
+    return entryPoint<jlong>(env, [&] { return wrapInto([](int32_t result) { ops::newHelperInto(result); }); });
 }
 
 // Once the runtime runs, a release is native work alone and skips the

@@ -46,6 +46,8 @@ void propertyInto(int32_t target, std::u16string_view propertyName, std::u16stri
                      lengthOf(targetType), result, holder);
 }
 
+void newHelperInto(int32_t result) { rt::newHelperInto(result); }
+
 bool isHelperRecord(int32_t record) { return rt::isHelperRecord(record); }
 
 bool isAssemblyRecord(int32_t record) { return rt::isAssemblyRecord(record); }

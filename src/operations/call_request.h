@@ -56,6 +56,9 @@ void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots 
 // called without arguments; its result, which must be a string or null.
 rt::Ref invokeForString(int32_t target, std::u16string_view methodName);
 
+// initHelper: a new result holder into record result.
+void newHelperInto(int32_t result);
+
 // Whether a record holds a result holder or null (what the holder check passes).
 bool isHelperRecord(int32_t record);
 // Whether a record holds an assembly or null (what the assembly check passes).

@@ -73,7 +73,6 @@
     X(getDirectoryName, GetDirectoryName, String(String))                         \
     X(consoleWriteLine, ConsoleWriteLine, Void(String))                           \
     /* The result-holder class */                                                 \
-    X(newHelper, NewHelper, Object())                                             \
     X(asHelper, AsHelper, Object(Object))                                         \
     X(helperSetType, HelperSetType, Void(Object, String))                         \
     X(helperSetValue, HelperSetValue, Void(Object, String))                       \
@@ -81,6 +80,7 @@
     /* the slots of the root pages installed first; -1 for handle zero */         \
     X(installRootPage, InstallRootPage, Void(Int32, ObjectArray))                 \
     X(newStringInto, NewStringInto, Void(Chars, Int32, Int32))                    \
+    X(newHelperInto, NewHelperInto, Void(Int32))                                  \
     X(isHelperRecord, IsHelperRecord, Flag(Int32))                                \
     X(isAssemblyRecord, IsAssemblyRecord, Flag(Int32))                            \
     X(invokeInto, InvokeInto, Void(Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \

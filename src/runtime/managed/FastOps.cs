@@ -30,6 +30,9 @@ namespace Bexil.Runtime
             return o == null || o is Assembly ? 1 : 0;
         }
 
+        // initHelper: a new result holder into a record's slot.
+        public static void NewHelperInto(int record) { RootPages.Set(record, new org.orvane.net.Helper()); }
+
         // Whether a record holds a result holder or null: what the holder check lets through.
         public static int IsHelperRecord(int record)
         {

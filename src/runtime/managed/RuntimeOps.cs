@@ -228,7 +228,6 @@ namespace Bexil.Runtime
         public static void ConsoleWriteLine(string text) { Console.WriteLine(text); }
 
         // Result holder
-        public static object NewHelper() { return new org.orvane.net.Helper(); }
         public static object AsHelper(object o) { return (org.orvane.net.Helper)o; }
         public static void HelperSetType(object h, string t) { ((org.orvane.net.Helper)h).setType(t); }
         public static void HelperSetValue(object h, string v) { ((org.orvane.net.Helper)h).setValue(v); }
