@@ -80,6 +80,14 @@ namespace Bexil.Runtime
             return true;
         }
 
+        internal static readonly ConcurrentDictionary<string, Ops.CreationByName> CreationsByName =
+            new ConcurrentDictionary<string, Ops.CreationByName>();
+
+        internal static void Remember<K, V>(ConcurrentDictionary<K, V> cache, K key, V value)
+        {
+            if (cache.Count < Limit) cache.TryAdd(key, value);
+        }
+
         // The remembered answer for key, else the runtime's, remembered when found.
         internal static V Find<K, V>(ConcurrentDictionary<K, V> cache, K key, Func<K, V> ask)
         {

@@ -67,6 +67,36 @@ class InstanceCreationTest {
     }
 
     @Test
+    void byNameCreationsAreAlikeEveryTime() {
+        // Past the point where the class is remembered and its constructor compiled:
+        // a new object each time, from a run of its own (twice with arguments).
+        org.orvane.net.Object probe = Bridge.wrapInt(BRIDGE.createInstanceLibName(LIB, COUNTED));
+        int runs = Net.intProperty(probe, "Serial");
+        for (int i = 1; i <= 6; i++) {
+            org.orvane.net.Object made = Bridge.wrapInt(BRIDGE.createInstanceLibName(LIB, COUNTED));
+            org.orvane.net.Object twice = Bridge.wrapInt(BRIDGE.createInstanceLibNameArgs(LIB, COUNTED, NO_VALUES));
+            try {
+                assertEquals(runs + 3 * i - 2, Net.intProperty(made, "Serial"));
+                assertEquals(runs + 3 * i, Net.intProperty(twice, "Serial"));
+            } finally {
+                Bridge.release(made.plongObj, twice.plongObj);
+            }
+        }
+        Bridge.release(probe.plongObj);
+        // Failures are never remembered: each is the runtime's own, every time.
+        for (String[] c : new String[][] {{MISSING, COUNTED}, {LIB, "Creation.Missing"}, {LIB, "Creation.NeedsArgs"},
+                                          {LIB, "Creation.Raises"}}) {
+            String first = null;
+            for (int i = 0; i < 6; i++) {
+                NetException e = assertThrows(NetException.class, () -> BRIDGE.createInstanceLibName(c[0], c[1]));
+                String line = e.getMessage().lines().findFirst().orElse("");
+                if (first == null) first = line;
+                assertEquals(first, line, c[1]);
+            }
+        }
+    }
+
+    @Test
     void withArgumentsAThrowAwayObjectIsMadeFirst() {
         org.orvane.net.Object probe = Bridge.wrapInt(BRIDGE.createInstanceLibName(LIB, COUNTED));
         int defaults = Net.intProperty(probe, "DefaultRuns");
