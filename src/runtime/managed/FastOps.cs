@@ -48,8 +48,14 @@ namespace Bexil.Runtime
                                       int holder)
         {
             object t = RootPages.Target(target);
-            Type type = t.GetType();
-            var slots = (ArgumentSlot*)args;
+            Call(t, t.GetType(), name, nameLength, (ArgumentSlot*)args, argCount, result, holder);
+        }
+
+        // The whole-number path, else the arguments, the method, the arity
+        // check and the call, on target t of type type (null for a static call).
+        static void Call(object t, Type type, char* name, int nameLength, ArgumentSlot* slots, int argCount,
+                         int result, int holder)
+        {
             if (argCount <= MaxWholeNumbers && InvokeWithWholeNumbers(t, type, name, nameLength, slots, argCount, result,
                                                                         holder))
                 return;
@@ -57,7 +63,9 @@ namespace Bexil.Runtime
             CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
             else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
-            object r = site.Invoke(t, values);
+            // An instance method called without a target: reflection's own error.
+            object r = t == null && !site.IsStatic ? ((MethodBase)site.Member).Invoke(null, values)
+                                                   : site.Invoke(t, values);
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
         }
@@ -74,18 +82,7 @@ namespace Bexil.Runtime
             CallSites.Site classSite;
             Type type = FindClass(a, className, classNameLength, out classSite);
             if (type == null) return 0;
-            var slots = (ArgumentSlot*)args;
-            if (argCount <= MaxWholeNumbers && InvokeWithWholeNumbers(null, type, name, nameLength, slots, argCount,
-                                                                        result, holder))
-                return 1;
-            object[] values = CallArguments.Decode(slots, argCount);
-            CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
-            if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
-            else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
-            // An instance method called without a target: reflection's own error.
-            object r = site.IsStatic ? site.Invoke(null, values) : ((MethodBase)site.Member).Invoke(null, values);
-            if (result >= 0) RootPages.Set(result, r);
-            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+            Call(null, type, name, nameLength, (ArgumentSlot*)args, argCount, result, holder);
             return 1;
         }
 
@@ -111,6 +108,12 @@ namespace Bexil.Runtime
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
             return true;
+        }
+
+        static InvalidOperationException IndexedError(string name)
+        {
+            return new InvalidOperationException("Indexed property supplied " + name +
+                                                  " this method doesn't support indexed properties");
         }
 
         [MethodImpl(MethodImplOptions.NoInlining)]
@@ -218,11 +221,7 @@ namespace Bexil.Runtime
         static void AssignTyped(object t, Type type, string name, object v)
         {
             PropertyInfo p = GetPropertyTyped(type, name, v.GetType());
-            if (IndexParameterCount(p) > 0)
-            {
-                throw new InvalidOperationException("Indexed property supplied " + name +
-                                                    " this method doesn't support indexed properties");
-            }
+            if (IndexParameterCount(p) > 0) throw IndexedError(name);
             SetValue(p, t, v);
         }
 
@@ -253,11 +252,7 @@ namespace Bexil.Runtime
             PropertyInfo p = propertyTypeLength == 0
                 ? GetProperty(type, n)
                 : GetPropertyTyped(type, n, TypeGetType(new string(propertyType, 0, propertyTypeLength)));
-            if (p.GetIndexParameters().Length > 0)
-            {
-                throw new InvalidOperationException("Indexed property supplied " + n +
-                                                    " this method doesn't support indexed properties");
-            }
+            if (p.GetIndexParameters().Length > 0) throw IndexedError(n);
             MethodInfo getter = p.GetGetMethod(true);
             bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
             string qualifier = propertyTypeLength == 0 ? null : new string(propertyType, 0, propertyTypeLength);

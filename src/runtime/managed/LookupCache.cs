@@ -80,8 +80,8 @@ namespace Bexil.Runtime
             return true;
         }
 
-        internal static readonly ConcurrentDictionary<string, Ops.CreationByName> CreationsByName =
-            new ConcurrentDictionary<string, Ops.CreationByName>();
+        internal static readonly ConcurrentDictionary<string, CallSites.Site> CreationsByName =
+            new ConcurrentDictionary<string, CallSites.Site>();
 
         internal static void Remember<K, V>(ConcurrentDictionary<K, V> cache, K key, V value)
         {

@@ -134,45 +134,31 @@ namespace Bexil.Runtime
         {
             if (HasNul(assemblyName) || HasNul(typeName))
                 return WithNulStandIns(() => Activator.CreateInstance(StandIn(assemblyName), StandIn(typeName)).Unwrap());
-            CreationByName known;
+            CallSites.Site known;
             string key = assemblyName + "\0" + typeName; // neither name holds a NUL here
-            if (LookupCache.CreationsByName.TryGetValue(key, out known)) return known.Create();
+            if (LookupCache.CreationsByName.TryGetValue(key, out known)) return known.Invoke(null, NoArguments);
             object made = Activator.CreateInstance(assemblyName, typeName).Unwrap();
-            CreationByName.Remember(key, made);
+            RememberCreation(key, made);
             return made;
         }
 
         // A class that Activator.CreateInstance(assemblyName, typeName) found
         // and made an object of: a loaded assembly stays loaded and its types
-        // stay what they are, so later creations of the same names call its
-        // public parameterless constructor straight away (compiled from the
-        // third, errors wrapped as Activator wraps them). Only classes a
-        // compiled constructor makes as Activator would are remembered.
-        internal sealed class CreationByName
+        // stay what they are, so later creations of the same names go to its
+        // public parameterless constructor straight away, as a creation site
+        // (compiled from the third call). Only classes a compiled constructor
+        // makes as Activator would are remembered.
+        static void RememberCreation(string key, object made)
         {
-            readonly ConstructorInfo constructor;
-            CompiledInvokers.Invoker compiled;
-            int calls;
-
-            CreationByName(ConstructorInfo c) { constructor = c; }
-
-            internal static void Remember(string key, object made)
-            {
-                if (made == null) return;
-                ConstructorInfo c = made.GetType().GetConstructor(Type.EmptyTypes);
-                if (c == null || !CompiledInvokers.FitsConstructor(c, Type.EmptyTypes)) return;
-                LookupCache.Remember(LookupCache.CreationsByName, key, new CreationByName(c));
-            }
-
-            internal object Create()
-            {
-                CompiledInvokers.Invoker invoker = compiled;
-                if (invoker == null && System.Threading.Interlocked.Increment(ref calls) > 2)
-                    invoker = compiled = CompiledInvokers.ForConstructor(constructor);
-                if (invoker != null) return CompiledInvokers.Call(invoker, null, null);
-                return constructor.Invoke(null);
-            }
+            if (made == null) return;
+            Type type = made.GetType();
+            ConstructorInfo c = type.GetConstructor(Type.EmptyTypes);
+            if (c == null || !CompiledInvokers.FitsConstructor(c, Type.EmptyTypes)) return;
+            var site = new CallSites.Site(type, null, null, Type.EmptyTypes, 0, type, 0, false, true);
+            site.Constructor = c;
+            LookupCache.Remember(LookupCache.CreationsByName, key, site);
         }
+
         public static object CreateInstance(Type type, object[] args) { return Activator.CreateInstance(type, args); }
 
         // Types and members
