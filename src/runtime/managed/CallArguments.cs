@@ -56,6 +56,13 @@ namespace Bexil.Runtime
 
         static readonly object[] NoValues = new object[0];
 
+        // The value of one slot, as Decode reads it, with no array.
+        internal static object DecodeOne(ArgumentSlot* arg)
+        {
+            NumberFormatInfo format = null;
+            return Decode(ref *arg, ref format);
+        }
+
         // The run-time type of decoded argument i, without asking the value
         // where its row says it (a typed text decodes to exactly its row's
         // type); a null argument fails with a null-reference error.

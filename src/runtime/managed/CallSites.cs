@@ -31,6 +31,7 @@ namespace Bexil.Runtime
             internal readonly int ParameterCount;
             internal readonly bool ReturnsVoid;
             internal readonly bool IsStatic;      // a static method
+            internal readonly Type PropertyType;  // a property's type, read once (costly on Mono); null for others
             internal readonly bool Compilable;
             internal CompiledInvokers.Invoker Compiled;
             internal int Calls;
@@ -48,6 +49,8 @@ namespace Bexil.Runtime
                 ReturnsVoid = returnsVoid;
                 var method = member as MethodBase;
                 IsStatic = method != null && method.IsStatic;
+                var property = member as PropertyInfo;
+                if (property != null) PropertyType = property.PropertyType;
                 Compilable = compilable;
             }
 
@@ -112,7 +115,7 @@ namespace Bexil.Runtime
             internal void Assign(object target, object value)
             {
                 var property = (PropertyInfo)Member;
-                if (value != null && TakesAsItIs(property.PropertyType, value.GetType()))
+                if (value != null && TakesAsItIs(PropertyType, value.GetType()))
                 {
                     CompiledInvokers.Setter setter = Setter;
                     if (setter == null && Interlocked.Increment(ref Assignments) > CompileAfter &&

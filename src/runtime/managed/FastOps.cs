@@ -193,7 +193,7 @@ namespace Bexil.Runtime
         // the index check, the assignment.
         public static void MutateInto(int target, char* name, int nameLength, IntPtr value)
         {
-            object v = CallArguments.Decode((ArgumentSlot*)value, 1)[0];
+            object v = CallArguments.DecodeOne((ArgumentSlot*)value);
             object t = RootPages.Target(target);
             Type type = t.GetType();
             CallSites.Site site = lastAssignment;
