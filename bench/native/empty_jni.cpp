@@ -2,8 +2,8 @@
 // that does nothing, the unit every bridge figure is compared with; and the
 // floors under the bridge's calls, each the part of a call that the bridge
 // cannot skip without dropping a check: the JNI reads of an entry point's
-// arguments, exactly as the bridge makes them, and Mono's two thread-state
-// transitions around a call.
+// arguments, exactly as the bridge makes them, Mono's two thread-state
+// transitions around a call, and nativeString's part on Mono.
 #include <dlfcn.h>
 #include <jni.h>
 
@@ -38,6 +38,8 @@ using Exit = void (*)(void*, void**);
 Enter MONO_ENTER_SAFE;
 Exit MONO_EXIT_SAFE;
 void* (*MONO_THREAD_INFO)();
+void* (*MONO_ROOT_DOMAIN)();
+void* (*MONO_STRING_NEW_UTF16)(void*, const jchar*, int32_t);
 // The calling thread's MonoThreadInfo, read once, as the bridge keeps it.
 __attribute__((tls_model("initial-exec"))) thread_local void* MONO_INFO;
 
@@ -61,7 +63,11 @@ JNIEXPORT jboolean JNICALL Java_org_orvane_net_bench_EmptyNative_prepare(JNIEnv*
     MONO_ENTER_SAFE = reinterpret_cast<Enter>(dlsym(mono, "mono_threads_enter_gc_safe_region_unbalanced"));
     MONO_EXIT_SAFE = reinterpret_cast<Exit>(dlsym(mono, "mono_threads_exit_gc_safe_region_unbalanced"));
     MONO_THREAD_INFO = reinterpret_cast<void* (*)()>(dlsym(mono, "mono_thread_info_current_unchecked"));
-    if (!MONO_ENTER_SAFE || !MONO_EXIT_SAFE || !MONO_THREAD_INFO) return JNI_FALSE;
+    MONO_ROOT_DOMAIN = reinterpret_cast<void* (*)()>(dlsym(mono, "mono_get_root_domain"));
+    MONO_STRING_NEW_UTF16 =
+        reinterpret_cast<void* (*)(void*, const jchar*, int32_t)>(dlsym(mono, "mono_string_new_utf16"));
+    if (!MONO_ENTER_SAFE || !MONO_EXIT_SAFE || !MONO_THREAD_INFO || !MONO_ROOT_DOMAIN || !MONO_STRING_NEW_UTF16)
+        return JNI_FALSE;
     MONO_INFO = MONO_THREAD_INFO();
     return MONO_INFO ? JNI_TRUE : JNI_FALSE;
 }
@@ -117,6 +123,19 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_propertyReads(JNIE
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoTransitions(JNIEnv*, jclass) {
     void* stackdata;
     MONO_EXIT_SAFE(MONO_INFO, &stackdata);
+    MONO_INFO = MONO_ENTER_SAFE(&stackdata);
+}
+
+// nativeString's part on Mono that no bridge can skip: the text read, the
+// two transitions, and the string made by Mono's embedding API (dropped at
+// once: nothing roots it, so the next collection takes it).
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoString(JNIEnv* env, jclass, jstring value) {
+    jchar text[256];
+    if (env->GetStringLength(value) > 256) return;
+    const std::size_t n = readText(env, value, text);
+    void* stackdata;
+    MONO_EXIT_SAFE(MONO_INFO, &stackdata);
+    MONO_STRING_NEW_UTF16(MONO_ROOT_DOMAIN(), text, static_cast<int32_t>(n));
     MONO_INFO = MONO_ENTER_SAFE(&stackdata);
 }
 

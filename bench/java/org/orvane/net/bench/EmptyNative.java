@@ -24,4 +24,6 @@ final class EmptyNative {
     static native long propertyReads(Object self, String property, String type);
 
     static native void monoTransitions();
+
+    static native void monoString(String value);
 }

@@ -135,6 +135,9 @@ public final class Fork {
             report("floor: Mono's two thread-state transitions of a call", measure(n -> {
                 for (int i = 0; i < n; i++) EmptyNative.monoTransitions();
             }));
+            report("floor: nativeString's text read, transitions and Mono's own string", measure(n -> {
+                for (int i = 0; i < n; i++) EmptyNative.monoString("bench");
+            }));
         }
     }
 
