@@ -31,7 +31,6 @@ namespace Bexil.Runtime
             internal readonly int ParameterCount;
             internal readonly bool ReturnsVoid;
             internal readonly bool IsStatic;      // a static method
-            internal readonly Type PropertyType;  // a property's type, read once (costly on Mono); null for others
             internal readonly bool Compilable;
             internal CompiledInvokers.Invoker Compiled;
             internal int Calls;
@@ -49,8 +48,6 @@ namespace Bexil.Runtime
                 ReturnsVoid = returnsVoid;
                 var method = member as MethodBase;
                 IsStatic = method != null && method.IsStatic;
-                var property = member as PropertyInfo;
-                if (property != null) PropertyType = property.PropertyType;
                 Compilable = compilable;
             }
 
@@ -115,7 +112,7 @@ namespace Bexil.Runtime
             internal void Assign(object target, object value)
             {
                 var property = (PropertyInfo)Member;
-                if (value != null && TakesAsItIs(PropertyType, value.GetType()))
+                if (value != null && TakesAsItIs(TypeOfProperty(property), value.GetType()))
                 {
                     CompiledInvokers.Setter setter = Setter;
                     if (setter == null && Interlocked.Increment(ref Assignments) > CompileAfter &&
@@ -129,6 +126,16 @@ namespace Bexil.Runtime
                 }
                 property.SetValue(target, value, null);
             }
+
+            // The property's type, read on the first assignment and kept (Mono
+            // answers it through a costly internal call; it never changes).
+            // A type that fails to load is not kept: it fails again each time.
+            Type TypeOfProperty(PropertyInfo property)
+            {
+                return propertyType ?? (propertyType = property.PropertyType);
+            }
+
+            Type propertyType;
 
             static bool TakesAsItIs(Type propertyType, Type valueType)
             {
