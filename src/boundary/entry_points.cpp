@@ -196,8 +196,9 @@ JNIEXPORT jstring JNICALL Java_org_orvane_net_Object_invokeForString(JNIEnv* env
         requireNonNull(env, methodName, "methodName");
         JavaChars name(env, methodName);
         HeldHandle target(readHandleField(env, self));
-        rt::Ref result = guarded(callFailure(name.view()), [&] { return ops::invokeForString(target.record(), name.view()); });
-        return toJavaString(env, result);
+        ops::StringResult result;
+        guarded(callFailure(name.view()), [&] { ops::invokeForString(target.record(), name.view(), result); });
+        return result.isNull() ? nullptr : toJavaString(env, result.view());
     });
 }
 

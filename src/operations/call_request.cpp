@@ -25,8 +25,21 @@ void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots 
     rt::mutateInto(target, charsOf(propertyName), lengthOf(propertyName), value.slots);
 }
 
-rt::Ref invokeForString(int32_t target, std::u16string_view methodName) {
-    return rt::invokeForStringOf(target, charsOf(methodName), lengthOf(methodName));
+void invokeForString(int32_t target, std::u16string_view methodName, StringResult& out) {
+    constexpr auto capacity = static_cast<int32_t>(StringResult::INLINE);
+    const int32_t length =
+        rt::invokeForStringInto(target, charsOf(methodName), lengthOf(methodName), out.inline_, capacity);
+    out.data_ = out.inline_;
+    out.length_ = length;
+    if (length <= capacity) return;
+    try {
+        out.heap_.resize(static_cast<std::size_t>(length));
+    } catch (...) {
+        rt::takeLongText(nullptr, 0); // the kept text goes
+        throw;
+    }
+    rt::takeLongText(out.heap_.data(), length);
+    out.data_ = out.heap_.data();
 }
 
 bool staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,

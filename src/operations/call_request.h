@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "operations/type_resolver.h"
@@ -52,9 +53,31 @@ void propertyInto(int32_t target, std::u16string_view propertyName, std::u16stri
 // one slot given.
 void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value);
 
+// The text of a string a call returned, or null: inline while it fits,
+// on the heap beyond. Not copyable: the view may point at the inline buffer.
+class StringResult {
+public:
+    static constexpr std::size_t INLINE = 256;
+
+    StringResult() noexcept = default;
+    StringResult(const StringResult&) = delete;
+    StringResult& operator=(const StringResult&) = delete;
+
+    bool isNull() const noexcept { return length_ < 0; }
+    std::u16string_view view() const noexcept { return {data_, static_cast<std::size_t>(length_ < 0 ? 0 : length_)}; }
+
+private:
+    friend void invokeForString(int32_t, std::u16string_view, StringResult&);
+
+    char16_t inline_[INLINE];
+    std::u16string heap_;
+    const char16_t* data_ = inline_;
+    int32_t length_ = -1;
+};
+
 // invokeForString: the method found by name alone on the target's type,
 // called without arguments; its result, which must be a string or null.
-rt::Ref invokeForString(int32_t target, std::u16string_view methodName);
+void invokeForString(int32_t target, std::u16string_view methodName, StringResult& out);
 
 // initHelper: a new result holder into record result.
 void newHelperInto(int32_t result);

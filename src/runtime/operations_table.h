@@ -88,7 +88,8 @@
     X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
     X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
     X(mutateInto, MutateInto, Void(Int32, Chars, Int32, Memory))                  \
-    X(invokeForStringOf, InvokeForStringOf, String(Int32, Chars, Int32))
+    X(invokeForStringInto, InvokeForStringInto, Int32(Int32, Chars, Int32, CharBuffer, Int32)) \
+    X(takeLongText, TakeLongText, Void(CharBuffer, Int32))
 
 namespace bexil::rt::net {
 

@@ -150,11 +150,41 @@ namespace Bexil.Runtime
             else Render(v, RootPages.Get(holder), site);
         }
 
-        // invokeForString: the method found on the target's type by name
-        // alone, called with no arguments, its result cast to a string. Each
-        // thread remembers the two sites it called last, so reading a
-        // holder's type and value in turn finds both without a lookup.
-        public static string InvokeForStringOf(int target, char* name, int nameLength)
+        // invokeForString: the text of the string the call returns goes into
+        // the caller's buffer of capacity chars, and its length is returned
+        // (-1 for null), so the result needs no GC handle. A longer text waits
+        // on this thread for TakeLongText, which the same call makes next.
+        public static int InvokeForStringInto(int target, char* name, int nameLength, char* buffer, int capacity)
+        {
+            string s = InvokeForStringOf(target, name, nameLength);
+            if (s == null) return -1;
+            if (s.Length <= capacity) CopyText(s, buffer, s.Length);
+            else longText = s;
+            return s.Length;
+        }
+
+        // The longer text InvokeForStringInto kept, into a buffer of capacity
+        // chars (0: only let it go).
+        public static void TakeLongText(char* buffer, int capacity)
+        {
+            string s = longText;
+            longText = null;
+            if (s != null && capacity > 0) CopyText(s, buffer, Math.Min(capacity, s.Length));
+        }
+
+        [ThreadStatic] static string longText;
+
+        static void CopyText(string s, char* buffer, int count)
+        {
+            fixed (char* text = s)
+                Buffer.MemoryCopy(text, buffer, (long)count * sizeof(char), (long)count * sizeof(char));
+        }
+
+        // The method found on the target's type by name alone, called with no
+        // arguments, its result cast to a string. Each thread remembers the
+        // two sites it called last, so reading a holder's type and value in
+        // turn finds both without a lookup.
+        static string InvokeForStringOf(int target, char* name, int nameLength)
         {
             object t = RootPages.Target(target);
             Type type = t.GetType();

@@ -33,4 +33,22 @@ class TextRoundTripTest {
         assertEquals(text, Bridge.text(h));
         Bridge.release(h);
     }
+
+    @org.junit.jupiter.api.Test
+    void textsOfEveryLengthAroundTheBuffersComeBackWhole() {
+        // Lengths about the sizes a call keeps text in before it takes the
+        // heap, long and short in turn, each read twice.
+        for (int length : new int[] {95, 96, 97, 255, 256, 257, 3, 4096, 0, 513}) {
+            StringBuilder b = new StringBuilder(length);
+            for (int i = 0; i < length; i++) b.append((char) ('a' + i % 26));
+            String text = b.toString();
+            long h = BRIDGE.nativeString(text);
+            try {
+                assertEquals(text, Bridge.text(h), "length " + length);
+                assertEquals(text, Bridge.text(h), "length " + length + ", again");
+            } finally {
+                Bridge.release(h);
+            }
+        }
+    }
 }
