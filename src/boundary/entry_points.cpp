@@ -198,7 +198,7 @@ JNIEXPORT jstring JNICALL Java_org_orvane_net_Object_invokeForString(JNIEnv* env
         HeldHandle target(readHandleField(env, self));
         ops::StringResult result;
         guarded(callFailure(name.view()), [&] { ops::invokeForString(target.record(), name.view(), result); });
-        return result.isNull() ? nullptr : toJavaString(env, result.view());
+        return result.isNull ? nullptr : toJavaString(env, result.text.view());
     });
 }
 

@@ -11,14 +11,8 @@ void JavaChars::read(JNIEnv* env, jstring str) {
     // cannot fail; it raises nothing for a range inside the string. Empty
     // text (a property's type left out, say) needs no read at all.
     const auto n = static_cast<std::size_t>(env->GetStringLength(str));
-    char16_t* out = inline_;
-    if (n > INLINE) {
-        heap_.resize(n);
-        out = heap_.data();
-    }
+    char16_t* out = text_.reserve(n);
     if (n > 0) env->GetStringRegion(str, 0, static_cast<jsize>(n), reinterpret_cast<jchar*>(out));
-    data_ = out;
-    size_ = n;
 }
 
 std::u16string_view TextStore::read(JNIEnv* env, jstring str) {

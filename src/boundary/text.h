@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/inline_text.h"
 #include "common/inline_vector.h"
 
 #include "runtime/runtime.h"
@@ -29,14 +30,11 @@ public:
     // Replaces the text with that of str (never null: callers check first).
     void read(JNIEnv* env, jstring str);
 
-    std::u16string_view view() const noexcept { return {data_, size_}; }
+    std::u16string_view view() const noexcept { return text_.view(); }
     std::u16string text() const { return std::u16string(view()); }
 
 private:
-    char16_t inline_[INLINE];
-    std::u16string heap_;
-    const char16_t* data_ = inline_;
-    std::size_t size_ = 0;
+    InlineText<INLINE> text_;
 };
 
 // The texts of several Java strings, kept together for one call: in an

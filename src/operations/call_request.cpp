@@ -27,19 +27,20 @@ void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots 
 
 void invokeForString(int32_t target, std::u16string_view methodName, StringResult& out) {
     constexpr auto capacity = static_cast<int32_t>(StringResult::INLINE);
-    const int32_t length =
-        rt::invokeForStringInto(target, charsOf(methodName), lengthOf(methodName), out.inline_, capacity);
-    out.data_ = out.inline_;
-    out.length_ = length;
-    if (length <= capacity) return;
+    char16_t* buffer = out.text.reserve(StringResult::INLINE);
+    const int32_t length = rt::invokeForStringInto(target, charsOf(methodName), lengthOf(methodName), buffer, capacity);
+    out.isNull = length < 0;
+    if (out.isNull) {
+        out.text.reserve(0);
+        return;
+    }
     try {
-        out.heap_.resize(static_cast<std::size_t>(length));
+        buffer = out.text.reserve(static_cast<std::size_t>(length)); // the same inline buffer while it fits
     } catch (...) {
-        rt::takeLongText(nullptr, 0); // the kept text goes
+        rt::takeLongText(nullptr, 0); // a longer text kept for us goes
         throw;
     }
-    rt::takeLongText(out.heap_.data(), length);
-    out.data_ = out.heap_.data();
+    if (length > capacity) rt::takeLongText(buffer, length);
 }
 
 bool staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,

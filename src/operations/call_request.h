@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "common/inline_text.h"
 #include "operations/type_resolver.h"
 #include "runtime/runtime.h"
 
@@ -53,26 +53,12 @@ void propertyInto(int32_t target, std::u16string_view propertyName, std::u16stri
 // one slot given.
 void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value);
 
-// The text of a string a call returned, or null: inline while it fits,
-// on the heap beyond. Not copyable: the view may point at the inline buffer.
-class StringResult {
-public:
+// The text of a string a call returned, or null.
+struct StringResult {
     static constexpr std::size_t INLINE = 256;
 
-    StringResult() noexcept = default;
-    StringResult(const StringResult&) = delete;
-    StringResult& operator=(const StringResult&) = delete;
-
-    bool isNull() const noexcept { return length_ < 0; }
-    std::u16string_view view() const noexcept { return {data_, static_cast<std::size_t>(length_ < 0 ? 0 : length_)}; }
-
-private:
-    friend void invokeForString(int32_t, std::u16string_view, StringResult&);
-
-    char16_t inline_[INLINE];
-    std::u16string heap_;
-    const char16_t* data_ = inline_;
-    int32_t length_ = -1;
+    bool isNull = true;
+    InlineText<INLINE> text;
 };
 
 // invokeForString: the method found by name alone on the target's type,
