@@ -22,12 +22,24 @@ bool tryCandidate(const std::u16string& candidate, rt::Ref& found) {
 
 } // namespace
 
+bool isPlainAssemblyName(std::u16string_view name) {
+    if (name.find(u"..") != std::u16string_view::npos) return false;
+    for (char16_t c : name) {
+        if (c == u'/' || c == u'\\' || c == u'\0' || c == u':') return false;
+    }
+    return true;
+}
+
 rt::Ref BexilResolveEventHandler(const rt::Ref& /*sender*/, const rt::Ref& args) {
     rt::Ref requested = rt::resolveEventName(args);
     // A name without a comma fails here with the runtime's argument error.
     rt::Ref shortName = rt::substring(requested, 0, rt::indexOf(requested, rt::newString(u",")));
     const std::u16string requestedText = rt::toUtf16(requested);
-    const std::u16string fileName = std::u16string(SEPARATOR) + rt::toUtf16(shortName) + u".dll";
+    const std::u16string shortText = rt::toUtf16(shortName);
+    // The short name becomes part of a path: one that would lead out of the
+    // directory (or is no file name at all) names no assembly here.
+    if (!isPlainAssemblyName(shortText)) return rt::Ref();
+    const std::u16string fileName = std::u16string(SEPARATOR) + shortText + u".dll";
 
     rt::Ref assemblies = rt::domainAssemblies();
     const std::size_t count = rt::arrayLength(assemblies);

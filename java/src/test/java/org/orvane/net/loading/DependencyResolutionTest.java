@@ -237,4 +237,36 @@ class DependencyResolutionTest {
         }
         assertEquals(new Outcome(true, DEP_NAME, null, null), out.get(2));
     }
+
+    static Stream<Arguments> namesLeadingElsewhere() {
+        // Each short name would lead lib/'s candidate path to base/Planted.dll
+        // or base/elsewhere/Planted.dll, or is no file name at all.
+        return Stream.of(
+                Arguments.of("../Planted"),
+                Arguments.of("..\\Planted"),
+                Arguments.of("../elsewhere/Planted"),
+                Arguments.of("ABSOLUTE/Planted"),
+                Arguments.of("C:Planted"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("namesLeadingElsewhere")
+    void aNameThatLeadsOutOfItsDirectoryIsNotFound(String shortName) {
+        Path user = Layout.user(base, "lib/LoadingUser.dll");
+        Layout.planted(base);
+        Layout.planted(Layout.dir(base, "elsewhere"));
+        String name = shortName.replace("ABSOLUTE", base.resolve("elsewhere").toString().substring(1))
+                + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+        List<Outcome> out = LoadingSteps.run("load:" + user, "byname:" + name, "create:" + name + "|Planted.Payload",
+                "type:Planted.Payload, " + name, "loaded:Planted");
+
+        assertTrue(out.get(0).ok(), out::toString);
+        for (Outcome o : out.subList(1, 4)) {
+            assertFalse(o.ok(), out::toString);
+            assertTrue(o.message().contains("FileNotFoundException") || o.message().contains("FileLoadException")
+                    || o.message().contains("ArgumentNullException"), out::toString);
+        }
+        assertEquals(new Outcome(true, "False", null, null), out.get(4), out::toString);
+    }
 }

@@ -37,6 +37,11 @@ final class Layout {
         return copy(Bridge.fixture("loading/" + copy + "/LoadingDep"), target);
     }
 
+    /** Puts Planted.dll, whose class announces on standard output that it ran, into dir. */
+    static Path planted(Path dir) {
+        return copy(Bridge.fixture("loading/Planted"), dir.resolve("Planted.dll"));
+    }
+
     /** Writes a file that exists but is no assembly. */
     static Path junk(Path file) {
         try {

@@ -16,10 +16,14 @@ import org.orvane.net.testing.FreshJvm;
  * <li>{@code load:PATH}: loadAssmbly; a success becomes the current assembly;
  * <li>{@code byname:NAME}: loadAssmblyByName; answers the loaded assembly's full name;
  * <li>{@code current:NAME}: loadAssmblyByName, and the assembly becomes the current one;
+ * <li>{@code create:LIBRARY|CLASS}: createInstanceLibName; answers the new object's type name;
+ * <li>{@code type:NAME}: Type.GetType of the name (through a property read of the current
+ * assembly with the name as its type), answers the property's value;
  * <li>{@code use}: creates LoadingUser.User from the current assembly and calls DepOrigin,
  * which needs LoadingDep; answers which copy of LoadingDep ran;
  * <li>{@code subscribers}: how many handlers the AssemblyResolve event holds (through the
  * current assembly, a LoadingUser).
+ * <li>{@code loaded:NAME}: whether an assembly of that simple name is loaded (likewise);
  * <li>{@code dynamic}: defines a dynamic assembly (through the current assembly, a LoadingUser);
  * <li>{@code memory:PATH}: loads the file's bytes as an assembly without a file (likewise).
  * </ul>
@@ -84,15 +88,27 @@ public final class LoadingSteps {
                         current = Bridge.wrap(org.orvane.net.Object.loadAssmblyByName(operand));
                         ok("loaded");
                     }
+                    case "create" -> {
+                        String[] parts = operand.split("\\|", 2);
+                        int h = Bridge.BRIDGE.createInstanceLibName(parts[0], parts[1]);
+                        ok(Bridge.netTypeOf(Integer.toUnsignedLong(h)));
+                    }
+                    case "type" -> {
+                        long h = current.accessNativeProperty("FullName", operand);
+                        ok(Bridge.text(h));
+                    }
                     case "use" -> {
                         long user = Bridge.BRIDGE.createInstanceLib("LoadingUser.User", current, new Object[0],
                                 new String[0]);
                         ok(Bridge.wrap(user).invokeForString("DepOrigin"));
                     }
                     case "subscribers" -> ok(subscribers(current));
-                    case "dynamic" -> ok(fileless(current, "DefineDynamic", new Object[0], new String[0]));
-                    case "memory" -> ok(fileless(current, "LoadFromMemory", new Object[] {operand},
+                    case "loaded" -> ok(staticCall(current, "LoadingUser.Inspect", "IsLoaded", new Object[] {operand},
                             new String[] {"java.lang.String"}));
+                    case "dynamic" -> ok(staticCall(current, "LoadingUser.Fileless", "DefineDynamic", new Object[0],
+                            new String[0]));
+                    case "memory" -> ok(staticCall(current, "LoadingUser.Fileless", "LoadFromMemory",
+                            new Object[] {operand}, new String[] {"java.lang.String"}));
                     default -> throw new IllegalArgumentException("unknown step " + step);
                 }
             } catch (NetException e) {
@@ -109,11 +125,11 @@ public final class LoadingSteps {
         return Bridge.holderValue(holder);
     }
 
-    /** Calls a method of LoadingUser.Fileless and answers the full name of the assembly it made. */
-    static String fileless(org.orvane.net.Object loadingUser, String method, Object[] args, String[] types) {
+    /** Calls a static method of a LoadingUser class and answers its result's text. */
+    static String staticCall(org.orvane.net.Object loadingUser, String cls, String method, Object[] args,
+            String[] types) {
         org.orvane.net.Object holder = Bridge.holder();
-        org.orvane.net.Object.invokeStaticGenericNative(loadingUser, "LoadingUser.Fileless", method, args, types,
-                holder);
+        org.orvane.net.Object.invokeStaticGenericNative(loadingUser, cls, method, args, types, holder);
         return Bridge.holderValue(holder);
     }
 
