@@ -1,5 +1,8 @@
 #include "boundary/arguments.h"
 
+#include <cstdint>
+#include <string>
+
 #include "boundary/handle_field.h"
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
@@ -13,24 +16,31 @@ namespace {
 // The local references a call makes are freed when it returns, not one by
 // one (each DeleteLocalRef is a JNI call of its own). JNI guarantees sixteen;
 // a call that reads more array elements (each wrapper also has its class
-// read) asks for room first.
-void ensureLocalCapacity(JNIEnv* env, std::size_t elements, std::size_t perElement) {
-    if (elements > 4 && env->EnsureLocalCapacity(static_cast<jint>(elements * perElement + 8)) != 0)
-        throw JavaPending();
+// read) asks for room first. The JVM refuses more than it allows a frame
+// (65,536 in HotSpot), without an exception of its own.
+void ensureLocalCapacity(JNIEnv* env, std::size_t elements, std::size_t perElement, const char* parameter) {
+    if (elements <= 4) return;
+    const std::size_t wanted = elements * perElement + 8;
+    if (wanted <= INT32_MAX && env->EnsureLocalCapacity(static_cast<jint>(wanted)) == 0) return;
+    if (env->ExceptionCheck()) throw JavaPending();
+    throw JavaThrow("java/lang/OutOfMemoryError", "bexil: " + std::string(parameter) + " has " +
+                                                      std::to_string(elements) + " elements, more than the " +
+                                                      std::to_string(wanted) +
+                                                      " JNI local references it needs can be reserved");
 }
 
 } // namespace
 
 ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) {
     const auto n = static_cast<std::size_t>(env->GetArrayLength(array));
-    ensureLocalCapacity(env, n, 2); // the element, and a wrapper's class
+    ensureLocalCapacity(env, n, 2, parameter); // the element, and a wrapper's class
     elements_.reserve(n);
     for (std::size_t i = 0; i < n; ++i) elements_.push_back(readElement(env, array, static_cast<jsize>(i), parameter));
 }
 
 void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out) {
     const jsize n = env->GetArrayLength(jarr);
-    ensureLocalCapacity(env, static_cast<std::size_t>(n), 1);
+    ensureLocalCapacity(env, static_cast<std::size_t>(n), 1, parameter);
     out.reserve(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) {
         auto s = static_cast<jstring>(readElement(env, jarr, i, parameter));

@@ -2,6 +2,7 @@ package org.orvane.net.invocation;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.orvane.net.invocation.Fixture.WRAPPER;
 import static org.orvane.net.testing.Bridge.BRIDGE;
 
@@ -151,5 +152,26 @@ class JavaInputReadingTest {
         }
         assertEquals(expected.toString(),
                 textOf(shapes.invokeNative("Twenty", values.toArray(), types.toArray(new String[0]))));
+    }
+
+    @Test
+    void argumentListsTooLongForTheirLocalReferencesRaiseOutOfMemoryErrorNamingTheirLength() {
+        int n = 40_000;
+        Object[] values = new Object[n];
+        String[] types = new String[n];
+        java.util.Arrays.fill(values, "1");
+        java.util.Arrays.fill(types, "java.lang.Integer");
+        Object[] few = {"1"};
+        String[] manyTypes = new String[70_000]; // type names take one reference each
+        java.util.Arrays.fill(manyTypes, "java.lang.Integer");
+        Object[][] cases = {
+            {(Runnable) () -> shapes.invokeNative("Add", values, types), "jParams"},
+            {(Runnable) () -> BRIDGE.createInstanceLib("Invocation.Shapes", Fixture.assembly(), values, types), "params"},
+            {(Runnable) () -> shapes.invokeNative("Add", few, manyTypes), "names"},
+        };
+        for (Object[] c : cases) {
+            OutOfMemoryError e = assertThrows(OutOfMemoryError.class, ((Runnable) c[0])::run, (String) c[1]);
+            assertTrue(e.getMessage().matches("bexil: " + c[1] + " has (40000|70000) elements, .*"), e.getMessage());
+        }
     }
 }
