@@ -105,6 +105,7 @@ constexpr const char* SUSPEND_VARIABLE = "MONO_THREADS_SUSPEND";
 constexpr const char* COOPERATIVE = "coop";
 
 void start(const StartOptions& options) {
+    checkStartEnvironment();
     if (pthread_key_create(&DETACH_KEY, detachExitingThread) != 0) startFailure("no thread key");
     // Mono protects a guard at the bottom of this thread's stack while it starts.
     LowStack lowStack = probeLowStack();
@@ -123,7 +124,9 @@ void start(const StartOptions& options) {
     MonoDomain* domain;
     {
         EnvironmentOverride cooperative(SUSPEND_VARIABLE, COOPERATIVE);
+        watchExitDuringStart(true);
         domain = mono_jit_init_version("bexil", "v4.0.30319");
+        watchExitDuringStart(false);
     }
     if (!domain) startFailure("mono_jit_init_version failed");
     startPerfMapIfAsked();

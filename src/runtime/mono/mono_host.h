@@ -60,6 +60,12 @@ pthread_key_t detachKey();
 void prepareUnhandledPolicy(const StartOptions& options);
 void installUnhandledHook();
 
+// Before Mono starts (mono_start_checks.cpp): refuses a start for which
+// Mono would end the process (an unknown MONO_DEBUG option), and names on
+// stderr an exit that happens while starting is true.
+void checkStartEnvironment();
+void watchExitDuringStart(bool starting);
+
 // Names of compiled code for perf, when BEXIL_PERF_MAP asks (mono_perf_map.cpp).
 void startPerfMapIfAsked();
 
