@@ -7,6 +7,9 @@ namespace Bexil.Runtime
     // Bridges the domain's AssemblyResolve event to the native resolve handler.
     static class ResolveHook
     {
+        // Set once OnResolve is a handler of the domain's AssemblyResolve event.
+        public static volatile bool Registered;
+
         public static Assembly OnResolve(object sender, ResolveEventArgs args)
         {
             Exception error;

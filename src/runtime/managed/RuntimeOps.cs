@@ -127,19 +127,42 @@ namespace Bexil.Runtime
         public static void AddAssemblyResolveHandler()
         {
             AppDomain.CurrentDomain.AssemblyResolve += ResolveHook.OnResolve;
+            ResolveHook.Registered = true;
         }
 
         // Activation
         public static object CreateInstanceByName(string assemblyName, string typeName)
         {
             if (HasNul(assemblyName) || HasNul(typeName))
-                return WithNulStandIns(() => Activator.CreateInstance(StandIn(assemblyName), StandIn(typeName)).Unwrap());
+                return WithNulStandIns(() => CreateByName(StandIn(assemblyName), StandIn(typeName)));
             CallSites.Site known;
             string key = assemblyName + "\0" + typeName; // neither name holds a NUL here
             if (LookupCache.CreationsByName.TryGetValue(key, out known)) return known.Invoke(null, NoArguments);
-            object made = Activator.CreateInstance(assemblyName, typeName).Unwrap();
+            object made = CreateByName(assemblyName, typeName);
             RememberCreation(key, made);
             return made;
+        }
+
+        static readonly bool OnMono = Type.GetType("Mono.Runtime") != null;
+
+        // Activator.CreateInstance(assemblyName, typeName), unwrapped. Mono
+        // casts the assembly that the resolve handler found to a runtime
+        // assembly, which one defined at run time is not, and fails with
+        // InvalidCastException; .NET takes the handler's assembly as it is,
+        // and so does this: the handler is asked again and its dynamic
+        // assembly's class made with its public parameterless constructor.
+        static object CreateByName(string assemblyName, string typeName)
+        {
+            try
+            {
+                return Activator.CreateInstance(assemblyName, typeName).Unwrap();
+            }
+            catch (InvalidCastException) when (OnMono && ResolveHook.Registered)
+            {
+                Assembly found = ResolveHook.OnResolve(null, new ResolveEventArgs(assemblyName));
+                if (found == null || !found.IsDynamic) throw;
+                return Activator.CreateInstance(found.GetType(typeName, true));
+            }
         }
 
         // A class that Activator.CreateInstance(assemblyName, typeName) found

@@ -119,6 +119,22 @@ class DependencyResolutionTest {
         assertEquals(new Outcome(true, SECOND, null, null), out.get(3));
     }
 
+    @Test
+    void aClassOfAnAssemblyDefinedAtRunTimeIsCreatedByItsFullName() {
+        // The runtime finds no such assembly by name; the resolve handler
+        // answers with the defined one, whose full name is the one asked for.
+        Path user = Layout.user(base, "lib/LoadingUser.dll");
+        String name = "LoadingGeneratedClass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+        List<Outcome> out = LoadingSteps.run("load:" + user, "dynamicClass", "create:" + name + "|Generated.Made",
+                "create:" + name + "|Generated.Missing");
+
+        assertEquals(new Outcome(true, name, null, null), out.get(1));
+        assertEquals(new Outcome(true, "Generated.Made", null, null), out.get(2));
+        assertFalse(out.get(3).ok(), out::toString);
+        assertTrue(out.get(3).message().startsWith("Failure loading library System.TypeLoadException"), out::toString);
+    }
+
     static Stream<Arguments> rememberedOrders() {
         // "" is a remembered directory without LoadingDep.
         return Stream.of(

@@ -25,6 +25,7 @@ import org.orvane.net.testing.FreshJvm;
  * current assembly, a LoadingUser).
  * <li>{@code loaded:NAME}: whether an assembly of that simple name is loaded (likewise);
  * <li>{@code dynamic}: defines a dynamic assembly (through the current assembly, a LoadingUser);
+ * <li>{@code dynamicClass}: defines a dynamic assembly with the class Generated.Made (likewise);
  * <li>{@code memory:PATH}: loads the file's bytes as an assembly without a file (likewise).
  * </ul>
  */
@@ -107,6 +108,8 @@ public final class LoadingSteps {
                             new String[] {"java.lang.String"}));
                     case "dynamic" -> ok(staticCall(current, "LoadingUser.Fileless", "DefineDynamic", new Object[0],
                             new String[0]));
+                    case "dynamicClass" -> ok(staticCall(current, "LoadingUser.Fileless", "DefineDynamicClass",
+                            new Object[0], new String[0]));
                     case "memory" -> ok(staticCall(current, "LoadingUser.Fileless", "LoadFromMemory",
                             new Object[] {operand}, new String[] {"java.lang.String"}));
                     default -> throw new IllegalArgumentException("unknown step " + step);
