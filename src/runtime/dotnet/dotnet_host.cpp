@@ -1,7 +1,7 @@
 // Starts CoreCLR (.NET 10) inside the host process once, through hostfxr:
 // finds hostfxr with the SDK's static nethost, initialises it from a
-// minimal runtimeconfig written to a private temporary directory (deleted
-// right after start-up), loads the embedded managed assembly from memory
+// minimal runtimeconfig written to a private temporary directory (deleted as
+// soon as hostfxr has read it), loads the embedded managed assembly from memory
 // into the default load context, and takes the table of entry shims from
 // its one [UnmanagedCallersOnly] bootstrap.
 #include "runtime/dotnet/dotnet_host.h"
@@ -10,13 +10,17 @@
 #include <hostfxr.h>
 #include <nethost.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -74,35 +78,64 @@ void collectMessage(const char_t* message) {
 }
 
 // The runtimeconfig, in a directory of its own that only this user can
-// read, removed with it when start-up ends.
+// read, named after this process: removed as soon as hostfxr has read it,
+// and, should the process die before that, by the next process's start.
 class RuntimeConfigFile {
 public:
     RuntimeConfigFile() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/bexil-dotnet-XXXXXX";
-        if (!mkdtemp(dir.data())) startFailure("cannot make a temporary directory under " + dir);
+        const std::string base = tmp && *tmp ? tmp : "/tmp";
+        removeStaleConfigs(base);
+        std::string dir = base + "/" + PREFIX + std::to_string(getpid()) + "-XXXXXX";
+        if (!mkdtemp(dir.data())) startFailure("cannot make a temporary directory under " + base);
         dir_ = dir;
-        path_ = dir_ + "/bexil.runtimeconfig.json";
+        path_ = dir_ + "/" + FILE_NAME;
         FILE* f = std::fopen(path_.c_str(), "w");
         bool written = f && std::fputs(RUNTIME_CONFIG, f) >= 0;
         if (f && std::fclose(f) != 0) written = false;
         if (!written) {
-            remove();
-            startFailure("cannot write " + path_);
+            std::string path = path_;
+            discard();
+            startFailure("cannot write " + path);
         }
     }
-    ~RuntimeConfigFile() { remove(); }
+    ~RuntimeConfigFile() { discard(); }
     RuntimeConfigFile(const RuntimeConfigFile&) = delete;
     RuntimeConfigFile& operator=(const RuntimeConfigFile&) = delete;
 
     const std::string& path() const { return path_; }
 
-private:
-    void remove() {
+    void discard() {
         if (!path_.empty()) unlink(path_.c_str());
         if (!dir_.empty()) rmdir(dir_.c_str());
         path_.clear();
         dir_.clear();
+    }
+
+private:
+    static constexpr const char* PREFIX = "bexil-dotnet-";
+    static constexpr const char* FILE_NAME = "bexil.runtimeconfig.json";
+
+    // Directories "bexil-dotnet-<pid>-*" of this user whose process is gone:
+    // their runtimeconfig and the directory go; anything else in them stays.
+    static void removeStaleConfigs(const std::string& base) {
+        DIR* d = opendir(base.c_str());
+        if (!d) return;
+        const std::size_t prefixLength = std::strlen(PREFIX);
+        while (dirent* e = readdir(d)) {
+            const char* name = e->d_name;
+            if (std::strncmp(name, PREFIX, prefixLength) != 0) continue;
+            char* end = nullptr;
+            long pid = std::strtol(name + prefixLength, &end, 10);
+            if (end == name + prefixLength || *end != '-' || pid <= 0 || pid == getpid()) continue;
+            if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // alive, or not ours to ask
+            std::string dir = base + "/" + name;
+            struct stat st;
+            if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+            unlink((dir + "/" + FILE_NAME).c_str());
+            rmdir(dir.c_str());
+        }
+        closedir(d);
     }
 
     std::string dir_;
@@ -214,6 +247,7 @@ Delegates startRuntime(const Hostfxr& fx, bool& setStackCheck) {
 
     hostfxr_handle context = nullptr;
     int32_t rc = fx.initialize(config.path().c_str(), nullptr, &context);
+    config.discard(); // read: a process killed from here on leaves no file behind
     if (rc < 0 || !context) hostFailure("hostfxr_initialize_for_runtime_config failed", rc);
     // Assemblies named by display name are probed from the working
     // directory, which is also the application base, as on Mono.

@@ -23,7 +23,14 @@ import java.util.List;
  * <p>The bundled copy is unpacked into a new directory under
  * "org.orvane.net.tmpdir" (for systems whose temporary directory does not
  * allow running code), else under java.io.tmpdir, and deleted with that
- * directory as soon as it is loaded.
+ * directory as soon as it is loaded. The directory's name holds this
+ * process's id: one left behind by a process that died while unpacking is
+ * removed by the next process that unpacks there. The directory it is made
+ * under, and each one above that, must be safe from other users: owned by
+ * this user or root, and writable by no one else unless sticky (as /tmp is);
+ * otherwise another user could put a library of their own in its place
+ * between the copy and the load, and the loader refuses with an
+ * {@link UnsatisfiedLinkError} naming the directory.
  */
 final class NativeLoader {
     static final String PATH_PROPERTY = "org.orvane.net.library";
@@ -84,9 +91,11 @@ final class NativeLoader {
                 e.addSuppressed(notOnPath);
                 throw e;
             }
-            String base = System.getProperty(DIRECTORY_PROPERTY);
-            Path dir = base == null || base.isEmpty() ? Files.createTempDirectory("bexil-")
-                    : Files.createTempDirectory(Path.of(base), "bexil-");
+            String property = System.getProperty(DIRECTORY_PROPERTY);
+            Path base = Path.of(property == null || property.isEmpty() ? System.getProperty("java.io.tmpdir") : property);
+            requireSafe(base, property == null || property.isEmpty() ? "java.io.tmpdir" : DIRECTORY_PROPERTY);
+            removeStale(base);
+            Path dir = Files.createTempDirectory(base, STALE_PREFIX + ProcessHandle.current().pid() + "-");
             Path unpacked = dir.resolve(file);
             try {
                 Files.copy(in, unpacked, StandardCopyOption.REPLACE_EXISTING);
@@ -101,6 +110,71 @@ final class NativeLoader {
             UnsatisfiedLinkError error = new UnsatisfiedLinkError("cannot unpack the bundled native library: " + e);
             error.addSuppressed(notOnPath);
             throw error;
+        }
+    }
+
+    private static final String STALE_PREFIX = "bexil-";
+    private static final int STICKY = 01000;
+    private static final int GROUP_OR_OTHER_WRITE = 022;
+
+    /**
+     * Refuses a base directory that another user could change: it, and every
+     * directory above it, must be owned by this user or root and writable by
+     * no one else unless sticky.
+     */
+    static void requireSafe(Path base, String source) throws IOException {
+        int self = (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+        Path dir = base.toRealPath();
+        for (Path p = dir; p != null; p = p.getParent()) {
+            int uid = (Integer) Files.getAttribute(p, "unix:uid");
+            int mode = (Integer) Files.getAttribute(p, "unix:mode");
+            boolean othersWrite = (mode & GROUP_OR_OTHER_WRITE) != 0 && (mode & STICKY) == 0;
+            if ((uid != self && uid != 0) || othersWrite) {
+                throw new UnsatisfiedLinkError("bexil: will not unpack the native library under " + dir + " (from "
+                        + source + "): " + p + (othersWrite ? " is writable by other users and not sticky"
+                        : " belongs to another user (uid " + uid + ")")
+                        + ", so the library could be replaced between its copy and its load; set -D"
+                        + DIRECTORY_PROPERTY + " to a directory only you can write, or make it sticky (chmod +t)");
+            }
+        }
+    }
+
+    /** Removes what processes that died while unpacking left under base: their own directories only. */
+    static void removeStale(Path base) {
+        int self;
+        try {
+            self = (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+        } catch (IOException | RuntimeException e) {
+            return;
+        }
+        try (java.util.stream.Stream<Path> entries = Files.list(base)) {
+            for (Path dir : (Iterable<Path>) entries::iterator) {
+                long pid = stalePid(dir.getFileName().toString());
+                if (pid <= 0 || ProcessHandle.of(pid).isPresent()) continue;
+                try {
+                    if (!Files.isDirectory(dir, java.nio.file.LinkOption.NOFOLLOW_LINKS)
+                            || (Integer) Files.getAttribute(dir, "unix:uid", java.nio.file.LinkOption.NOFOLLOW_LINKS) != self)
+                        continue;
+                    for (String r : RUNTIMES) Files.deleteIfExists(dir.resolve(fileName(r)));
+                    Files.deleteIfExists(dir);
+                } catch (IOException | RuntimeException e) {
+                    // not ours to remove after all, or not empty: leave it
+                }
+            }
+        } catch (IOException | RuntimeException e) {
+            // an unreadable base is the unpacking's error to report
+        }
+    }
+
+    /** The process id in a name "bexil-PID-...", or -1. */
+    static long stalePid(String name) {
+        if (!name.startsWith(STALE_PREFIX)) return -1;
+        int end = name.indexOf('-', STALE_PREFIX.length());
+        if (end <= STALE_PREFIX.length()) return -1;
+        try {
+            return Long.parseLong(name.substring(STALE_PREFIX.length(), end));
+        } catch (NumberFormatException e) {
+            return -1;
         }
     }
 

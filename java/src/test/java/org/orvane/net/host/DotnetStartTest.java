@@ -43,6 +43,24 @@ class DotnetStartTest {
         assertEquals(List.of("0"), r.marked("<<left>>"), r::toString);
     }
 
+    @Test
+    void aRuntimeConfigThatADeadProcessLeftIsRemovedAndALiveOnesIsKept() throws Exception {
+        Process ended = new ProcessBuilder("true").start();
+        ended.waitFor();
+        Path dead = Files.createDirectory(tmp.resolve("bexil-dotnet-" + ended.pid() + "-abcdef"));
+        Path alive = Files.createDirectory(tmp.resolve("bexil-dotnet-" + ProcessHandle.current().pid() + "-abcdef"));
+        for (Path d : List.of(dead, alive)) Files.writeString(d.resolve("bexil.runtimeconfig.json"), "{}");
+
+        FreshJvm.Result r = new FreshJvm.Launch(RuntimeStartMain.class).env("TMPDIR", tmp.toString())
+                .args(tmp.toString()).limitSeconds(120).run();
+
+        assertEquals(0, r.exitCode, r::toString);
+        assertEquals(List.of("ok", "ok"), r.marked("<<call>>"), r::toString);
+        assertFalse(Files.exists(dead), r::toString);
+        assertTrue(Files.exists(alive.resolve("bexil.runtimeconfig.json")), r::toString);
+        assertEquals(List.of("1"), r.marked("<<left>>"), r::toString);
+    }
+
     @ParameterizedTest
     @ValueSource(strings = {"string", "release"})
     void aStartThatFailsRaisesHostfxrsReasonOnEveryCall(String call) throws IOException {
