@@ -13,6 +13,7 @@ namespace bexil::boundary {
 namespace {
 
 constexpr const char* UNHANDLED_PROPERTY = "org.orvane.net.unhandledException";
+constexpr const char* WORKING_DIRECTORY_PROPERTY = "org.orvane.net.probeWorkingDirectory";
 
 std::atomic<JavaVM*> JVM{nullptr};
 
@@ -75,6 +76,14 @@ void startRuntimeOnce(JNIEnv* env) {
         throw JavaThrow("java/lang/IllegalArgumentException",
                         std::string("bexil: ") + UNHANDLED_PROPERTY + " must be \"exit\" or \"continue\", not \"" +
                             policy + "\"");
+    }
+    std::string probe = systemProperty(env, WORKING_DIRECTORY_PROPERTY);
+    if (probe == "false") {
+        options.probeWorkingDirectory = false;
+    } else if (!probe.empty() && probe != "true") {
+        throw JavaThrow("java/lang/IllegalArgumentException",
+                        std::string("bexil: ") + WORKING_DIRECTORY_PROPERTY + " must be \"true\" or \"false\", not \"" +
+                            probe + "\"");
     }
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again

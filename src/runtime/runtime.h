@@ -101,6 +101,9 @@ struct StartOptions {
     // An exception that no code catches on one of the runtime's own threads:
     // true ends the host through endHost, false reports it and goes on.
     bool endHostOnUnhandled = true;
+    // Whether assemblies named by display name are probed for in the working
+    // directory (the application base), as well as by the runtime's own rules.
+    bool probeWorkingDirectory = true;
     // Ends the host process with its own shutdown (hooks included); never
     // returns. Called on a runtime thread that is already safe for the
     // collector. Null ends the process with _exit.

@@ -239,7 +239,7 @@ struct Delegates {
 // Starts the runtime from the runtimeconfig and takes the two delegates the
 // bridge needs. The runtimeconfig and the environment variable live only
 // for this; setStackCheck says whether the variable was ours to set.
-Delegates startRuntime(const Hostfxr& fx, bool& setStackCheck) {
+Delegates startRuntime(const Hostfxr& fx, const StartOptions& options, bool& setStackCheck) {
     RuntimeConfigFile config;
     std::optional<EnvironmentOverride> stackCheck;
     setStackCheck = !std::getenv(STACK_CHECK) && !std::getenv(STACK_CHECK_LEGACY);
@@ -249,13 +249,14 @@ Delegates startRuntime(const Hostfxr& fx, bool& setStackCheck) {
     int32_t rc = fx.initialize(config.path().c_str(), nullptr, &context);
     config.discard(); // read: a process killed from here on leaves no file behind
     if (rc < 0 || !context) hostFailure("hostfxr_initialize_for_runtime_config failed", rc);
-    // Assemblies named by display name are probed from the working
-    // directory, which is also the application base, as on Mono.
+    // The working directory is the application base, as on Mono, and
+    // assemblies named by display name are probed from it (APP_PATHS),
+    // unless the user turned that off.
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) {
         std::string base = std::string(cwd) + (std::strcmp(cwd, "/") == 0 ? "" : "/");
         fx.setProperty(context, "APP_CONTEXT_BASE_DIRECTORY", base.c_str());
-        fx.setProperty(context, "APP_PATHS", cwd);
+        if (options.probeWorkingDirectory) fx.setProperty(context, "APP_PATHS", cwd);
     }
     Delegates d;
     // The runtime starts with the first delegate.
@@ -287,7 +288,7 @@ void start(const StartOptions& options) {
     faults::saveHostActions();
     {
         CollectMessages messages(fx);
-        bootstrap = loadBridgeAssembly(startRuntime(fx, setStackCheck));
+        bootstrap = loadBridgeAssembly(startRuntime(fx, options, setStackCheck));
     }
     faults::dispatchFaults(&ownerOf);
     const std::u16string forget = setStackCheck ? utf::fromUtf8(STACK_CHECK) : std::u16string();

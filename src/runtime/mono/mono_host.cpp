@@ -132,9 +132,10 @@ void start(const StartOptions& options) {
     startPerfMapIfAsked();
     noteStartingThread(lowStack);
     restoreHostSignals();
-    // Assemblies named by display name are probed from the working directory.
+    // Assemblies named by display name are probed from the working directory,
+    // unless the user turned that off.
     char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) mono_domain_set_config(domain, cwd, "");
+    if (options.probeWorkingDirectory && getcwd(cwd, sizeof cwd)) mono_domain_set_config(domain, cwd, "");
 
     MonoImageOpenStatus status = MONO_IMAGE_OK;
     MonoImage* image = mono_image_open_from_data_with_name(

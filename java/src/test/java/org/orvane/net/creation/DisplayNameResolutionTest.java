@@ -37,7 +37,11 @@ class DisplayNameResolutionTest {
 
     /** Runs the steps in a child JVM started in directory; the result line of each step. */
     private static Map<String, String> steps(Path directory, String... steps) {
-        String out = JvmInDirectory.run(directory, DisplayNameMain.class, steps);
+        return steps(directory, java.util.List.of(), steps);
+    }
+
+    private static Map<String, String> steps(Path directory, java.util.List<String> jvmOptions, String... steps) {
+        String out = JvmInDirectory.run(directory, jvmOptions, DisplayNameMain.class, steps);
         Map<String, String> results = new HashMap<>();
         for (String line : out.split("\n")) {
             int end = line.indexOf(">> ");
@@ -70,6 +74,17 @@ class DisplayNameResolutionTest {
         String xml = r.get("create|" + XML + "|System.Xml.XmlDocument");
         assertTrue(xml.startsWith("OK /") && xml.contains(RuntimeText.pick("/gac/System.Xml/",
                 "/Microsoft.NETCore.App/" + frameworkVersion(xml) + "/System.Private.Xml.dll")), xml);
+    }
+
+    @Test
+    void probingTheWorkingDirectoryCanBeTurnedOff() throws IOException {
+        Path base = dirWith("base", "Creation");
+        String create = "create|" + LIB + "|" + COUNTED;
+        Map<String, String> r = steps(base, java.util.List.of("-Dorg.orvane.net.probeWorkingDirectory=false"), create,
+                "create|" + XML + "|System.Xml.XmlDocument");
+        assertTrue(r.get(create).startsWith("FAIL Failure loading library System.IO.FileNotFoundException"),
+                r.get(create));
+        assertTrue(r.get("create|" + XML + "|System.Xml.XmlDocument").startsWith("OK /"), r::toString);
     }
 
     /** The version folder of the framework in a path under shared/Microsoft.NETCore.App/. */

@@ -9,7 +9,12 @@ final class JvmInDirectory {
 
     /** The child's standard output and error; a non-zero exit fails the test. */
     static String run(Path directory, Class<?> mainClass, String... args) {
-        FreshJvm.Result r = FreshJvm.runIn(directory, mainClass, args);
+        return run(directory, java.util.List.of(), mainClass, args);
+    }
+
+    /** As run, with JVM options of its own. */
+    static String run(Path directory, java.util.List<String> jvmOptions, Class<?> mainClass, String... args) {
+        FreshJvm.Result r = new FreshJvm.Launch(mainClass).directory(directory).jvmOptions(jvmOptions).args(args).run();
         if (r.exitCode != 0) throw new AssertionError("child JVM failed: " + r);
         return r.stdout + r.stderr;
     }
