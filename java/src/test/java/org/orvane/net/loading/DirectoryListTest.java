@@ -3,7 +3,10 @@ package org.orvane.net.loading;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import java.io.IOException;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -18,9 +21,10 @@ import org.orvane.net.testing.RuntimeText;
 /**
  * What loading puts into the directory list when the path has no usable
  * directory part, seen in a fresh JVM per case. An empty entry makes the
- * handler's candidate "/" + short name + ".dll", so a request whose short
- * name is an absolute path without its leading "/" finds a file there only
- * through an empty entry.
+ * handler's candidate "/" + short name + ".dll": a file of that name at the
+ * root of the file system, which only an empty entry finds (a short name
+ * holds no "/", so nothing else leads there). The case that finds one needs
+ * a root it may write a file to.
  */
 class DirectoryListTest {
     @TempDir
@@ -36,9 +40,19 @@ class DirectoryListTest {
 
     @ParameterizedTest(name = "{0}: empty entry = {1}")
     @MethodSource("firstCalls")
-    void aPathWithoutADirectoryPartLeavesAnEmptyEntry(String first, boolean emptyEntry) {
-        Path marker = Layout.junk(base.resolve("marker/Mark.dll"));
-        String shortName = marker.toString().substring(1, marker.toString().length() - ".dll".length());
+    void aPathWithoutADirectoryPartLeavesAnEmptyEntry(String first, boolean emptyEntry) throws IOException {
+        String shortName = "bexil-marker-" + ProcessHandle.current().pid() + "-" + System.nanoTime();
+        Path marker = Path.of("/", shortName + ".dll");
+        assumeTrue(Files.isWritable(marker.getParent()), "the file system's root is not writable here");
+        Layout.junk(marker);
+        try {
+            probe(first, emptyEntry, shortName, marker);
+        } finally {
+            Files.deleteIfExists(marker);
+        }
+    }
+
+    private void probe(String first, boolean emptyEntry, String shortName, Path marker) {
         List<String> steps = new ArrayList<>();
         steps.add(first.replace("@", base.toString()));
         // Registers the handler (if the first call did not) with an entry that is not empty.
