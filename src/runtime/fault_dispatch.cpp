@@ -40,17 +40,25 @@ namespace bexil::rt::faults {
 
 namespace {
 
-// The synchronous fault signals the JVM handles itself.
-constexpr int SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// The synchronous fault signals the JVM handles itself, and SIGABRT, with
+// which the JVM ends after its crash report.
+constexpr int SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
 
 struct Slot {
     struct sigaction host;    // the JVM's, before the runtime started
     struct sigaction runtime; // the runtime's, which the dispatcher calls for its faults
+    bool behindJvm;           // libjsig keeps the JVM's handler first and chains to the dispatcher
 };
 Slot SLOTS[SIGNAL_COUNT];
 OwnerOf OWNER_OF = nullptr;
-bool JVM_FIRST = false;
+
+// libjsig's answer to whether the JVM handles sig (then libjsig keeps any
+// other handler as the one the JVM chains to), or null without libjsig.
+using JvmSignalAction = struct sigaction* (*)(int);
+JvmSignalAction jvmSignalAction() {
+    return reinterpret_cast<JvmSignalAction>(dlsym(RTLD_DEFAULT, "JVM_get_signal_action"));
+}
 
 // Below the interrupted stack pointer: the x86-64 red zone, and some room.
 constexpr std::uintptr_t BELOW_INTERRUPTED_SP = 128 + 256;
@@ -119,7 +127,7 @@ char* interruptedStack(void* context) {
 
 // Hands a fault to the JVM.
 void toHost(int sig, siginfo_t* info, void* context) {
-    if (JVM_FIRST) {
+    if (slotOf(sig)->behindJvm) {
         // The JVM's handler called this one, having found the fault not its
         // own: with no handler left to chain to it reports its crash, so
         // clear the chained one (libjsig keeps what sigaction sets) and let
@@ -163,17 +171,18 @@ bool sameAction(const struct sigaction& a, const struct sigaction& b) {
 
 } // namespace
 
-bool jvmHandlersFirst() { return dlsym(RTLD_DEFAULT, "JVM_get_signal_action") != nullptr; }
+bool jvmHandlersFirst() { return jvmSignalAction() != nullptr; }
 
 void* faultingInstruction(void* context) {
     return reinterpret_cast<void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
 }
 
 void saveHostActions() {
-    JVM_FIRST = jvmHandlersFirst();
+    JvmSignalAction jvmAction = jvmSignalAction();
     for (int i = 0; i < SIGNAL_COUNT; ++i) {
+        SLOTS[i].behindJvm = jvmAction && jvmAction(SIGNALS[i]) != nullptr;
         sigaction(SIGNALS[i], nullptr, &SLOTS[i].host);
-        if (JVM_FIRST || isOurs(SLOTS[i].host)) continue;
+        if (SLOTS[i].behindJvm || isOurs(SLOTS[i].host)) continue;
         struct sigaction fwd = SLOTS[i].host;
         fwd.sa_flags = (fwd.sa_flags | SA_SIGINFO) & ~SA_RESETHAND;
         fwd.sa_sigaction = &forward;
@@ -187,7 +196,7 @@ void dispatchFaults(OwnerOf ownerOf) {
         const int sig = SIGNALS[i];
         Slot& slot = SLOTS[i];
         struct sigaction now;
-        if (JVM_FIRST) {
+        if (slot.behindJvm) {
             // libjsig answers with, and keeps, the handler the JVM chains to.
             struct sigaction ours {};
             ours.sa_sigaction = &dispatch;

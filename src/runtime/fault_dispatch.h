@@ -1,5 +1,6 @@
 // The fault signals that the JVM and the runtime share (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL), each sent to whichever of the two owns the fault.
+// SIGFPE, SIGILL, and SIGABRT, with which the JVM ends after its crash
+// report), each sent to whichever of the two owns the fault.
 //
 // Both runtimes install handlers over the JVM's and chain to them, but they
 // look at faults of the JVM's own (a Java division by zero, a truncated
@@ -10,7 +11,8 @@
 // backend says whose fault each one is, a fault of the runtime's goes to
 // the runtime's handler, any other to the JVM's, on the interrupted
 // thread's own stack. With the JDK's libjsig.so the JVM's handler stays
-// first and the dispatcher becomes the handler it chains to.
+// first and the dispatcher becomes the handler it chains to (for the
+// signals the JVM handles; SIGABRT is dispatched as without libjsig).
 #pragma once
 
 #include <signal.h>

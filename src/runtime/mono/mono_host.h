@@ -52,6 +52,9 @@ void restoreHostSignals();
 // Threads (mono_threads.cpp): the thread that starts Mono, and the key
 // whose destructor detaches an exiting thread.
 void noteStartingThread(const LowStack& lowStack);
+// Whether the calling thread is a JVM thread outside any call; reads only
+// thread-local state, so a signal handler may ask.
+bool jvmThreadBetweenCalls() noexcept;
 void detachExitingThread(void* thread);
 pthread_key_t detachKey();
 

@@ -7,7 +7,8 @@
 // and a Java StackOverflowError would fault there first. After each attach we
 // give back the pages that Mono protected and HotSpot had not.
 //
-// Mono's fault handlers take every SIGSEGV, SIGBUS, SIGFPE and SIGILL and
+// Mono's fault handlers take every SIGSEGV, SIGBUS, SIGFPE and SIGILL (and
+// SIGABRT, with which the JVM ends after a crash report) and
 // misread the JVM's: one near a registered thread's stack bottom is a "Stack
 // overflow" that ends the process, one on a thread Mono does not know fails
 // an assertion. So a fault reaches Mono only when Mono knows the thread and
@@ -92,9 +93,12 @@ void tellUnknownOnce() {
 
 // A fault is Mono's when Mono knows the thread and compiled the code that
 // faulted (a NullReferenceException, a managed stack overflow); asking Mono
-// about an unknown thread fails its assertion.
-faults::Owner ownerOf(int, siginfo_t*, void* context) {
+// about an unknown thread fails its assertion. An abort is Mono's on its
+// threads and inside calls, where Mono's own assertions abort; on a JVM
+// thread between calls it is the JVM ending after its crash report.
+faults::Owner ownerOf(int sig, siginfo_t*, void* context) {
     if (!mono_thread_info_current_unchecked()) return faults::Owner::Host;
+    if (sig == SIGABRT) return jvmThreadBetweenCalls() ? faults::Owner::Host : faults::Owner::Runtime;
     return mono_jit_info_table_find(host().domain, faults::faultingInstruction(context))
                ? faults::Owner::Runtime
                : faults::Owner::Host;

@@ -48,6 +48,8 @@ BEXIL_STACK_COPIED void attach(ThreadState& t) {
 
 } // namespace
 
+bool jvmThreadBetweenCalls() noexcept { return THREAD.attached && THREAD.depth == 0; }
+
 void noteStartingThread(const LowStack& lowStack) {
     THREAD.startedMono = true;
     THREAD.lowStack = lowStack;

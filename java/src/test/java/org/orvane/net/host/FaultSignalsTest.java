@@ -18,9 +18,10 @@ import org.orvane.net.testing.FreshJvm;
  * Every fault signal the JVM uses stays the JVM's once the runtime runs, on
  * a thread that has called .NET and on one that never has: Java's own faults
  * become their Java exceptions, .NET's own become NetExceptions, and a crash
- * of the JVM writes its whole crash report (hs_err, ending with "END."). Each
- * case runs in a JVM of its own, in the suite's set-up (plain, -Xcheck:jni,
- * libjsig.so).
+ * of the JVM writes its whole crash report (hs_err, ending with "END."), then
+ * aborts as it does, with no crash report of the runtime's after it. Each
+ * case runs in a JVM of its own (core dumps off), in the suite's set-up
+ * (plain, -Xcheck:jni, libjsig.so).
  */
 class FaultSignalsTest {
     private static final String[] RECOVERED = {"divzero", "sigbus", "npe", "managed-npe", "managed-divzero"};
@@ -74,7 +75,10 @@ class FaultSignalsTest {
             Path report = crashReport(dir);
             String text = report == null ? "" : Files.readString(report);
             String head = text.lines().limit(8).reduce("", (a, b) -> a + b + "\n");
-            if (r.exitCode != 0 && head.contains(signal) && text.stripTrailing().endsWith("END.")) return null;
+            String output = r.stdout + r.stderr;
+            boolean runtimeReport = output.contains("Native Crash Reporting") || output.contains("Got a SIG");
+            if (r.exitCode != 0 && head.contains(signal) && text.stripTrailing().endsWith("END.") && !runtimeReport)
+                return null;
             return fault + " on a " + thread + " thread: expected a whole crash report of " + signal
                     + (report == null ? ", found none" : ", found " + text.lines().count() + " lines:\n" + head)
                     + "\n" + r;
@@ -86,7 +90,7 @@ class FaultSignalsTest {
     private static FreshJvm.Result launch(Path dir, String fault, String thread) {
         return new FreshJvm.Launch(FaultSignalsMain.class)
                 .jvmOption("-XX:ErrorFile=" + dir.resolve("hs_err_pid%p.log"))
-                .jvmOption("-XX:-CreateCoredumpOnCrash")
+                .launcher("sh", "-c", "ulimit -c 0 && exec \"$0\" \"$@\"")
                 .directory(dir)
                 .limitSeconds(120)
                 .args(fault, thread)
