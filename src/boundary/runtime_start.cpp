@@ -40,6 +40,17 @@ std::string systemProperty(JNIEnv* env, const char* name) {
     return value;
 }
 
+// A system property of two allowed values, the default first: whether it
+// holds the other one. Any third value is an IllegalArgumentException.
+bool otherChoice(JNIEnv* env, const char* property, const char* byDefault, const char* other) {
+    std::string value = systemProperty(env, property);
+    if (value.empty() || value == byDefault) return false;
+    if (value == other) return true;
+    throw JavaThrow("java/lang/IllegalArgumentException", std::string("bexil: ") + property + " must be \"" +
+                                                              byDefault + "\" or \"" + other + "\", not \"" + value +
+                                                              "\"");
+}
+
 // Ends the JVM from a thread of the runtime: attached as a daemon, it calls
 // System.exit, which runs the shutdown hooks and never returns; should exit
 // be refused, Runtime.halt, then _exit.
@@ -69,22 +80,8 @@ void startRuntimeOnce(JNIEnv* env) {
     JavaVM* jvm = nullptr;
     if (env->GetJavaVM(&jvm) == JNI_OK) JVM.store(jvm);
     rt::StartOptions options;
-    std::string policy = systemProperty(env, UNHANDLED_PROPERTY);
-    if (policy == "continue") {
-        options.endHostOnUnhandled = false;
-    } else if (!policy.empty() && policy != "exit") {
-        throw JavaThrow("java/lang/IllegalArgumentException",
-                        std::string("bexil: ") + UNHANDLED_PROPERTY + " must be \"exit\" or \"continue\", not \"" +
-                            policy + "\"");
-    }
-    std::string probe = systemProperty(env, WORKING_DIRECTORY_PROPERTY);
-    if (probe == "false") {
-        options.probeWorkingDirectory = false;
-    } else if (!probe.empty() && probe != "true") {
-        throw JavaThrow("java/lang/IllegalArgumentException",
-                        std::string("bexil: ") + WORKING_DIRECTORY_PROPERTY + " must be \"true\" or \"false\", not \"" +
-                            probe + "\"");
-    }
+    options.endHostOnUnhandled = !otherChoice(env, UNHANDLED_PROPERTY, "exit", "continue");
+    options.probeWorkingDirectory = !otherChoice(env, WORKING_DIRECTORY_PROPERTY, "true", "false");
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
 }
