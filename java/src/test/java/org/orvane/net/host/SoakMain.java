@@ -61,7 +61,7 @@ public final class SoakMain {
                     : System.nanoTime() + 30_000_000_000L);
             Thread.sleep(Math.max(1, (next - System.nanoTime()) / 1_000_000));
             if (warmRss < 0 && System.nanoTime() >= warmUp) warmRss = rssKb();
-            status(start);
+            status(start, assembly);
         }
         for (Thread th : all) th.join();
         String churn = Bridge.text(org.orvane.net.Object.invokeStaticNative(assembly, "Foundation.Churn", "Stop",
@@ -71,7 +71,7 @@ public final class SoakMain {
         System.gc();
         long endRss = rssKb();
         System.err.print("final: ");
-        status(start);
+        status(start, null);
         System.err.printf(".NET: %s; Java API objects still held: %d%n", churn, NetObject.liveCount());
         System.err.printf("RSS after the warm-up %d kB, at the end %d kB (%+.1f%%)%n", warmRss, endRss,
                 warmRss > 0 ? 100.0 * (endRss - warmRss) / warmRss : 0.0);
@@ -212,10 +212,24 @@ public final class SoakMain {
         return -1;
     }
 
-    static void status(long start) throws Exception {
+    // One line of counts, and of memory: the process's RSS, the Java heap's
+    // committed size and, while the fixture is held, the managed heap's.
+    static void status(long start, org.orvane.net.Object assembly) throws Exception {
+        String managed = "";
+        if (assembly != null) {
+            org.orvane.net.Object holder = Bridge.holder();
+            try {
+                org.orvane.net.Object.invokeStaticGenericNative(assembly, "Foundation.Gc", "HeapBytes", new Object[0],
+                        new String[0], holder);
+                managed = ", .NET heap " + Long.parseLong(Bridge.holderValue(holder)) / 1024 + " kB";
+            } finally {
+                Bridge.release(holder.plongObj);
+            }
+        }
         System.err.printf("%6.1f s: rounds %d, Java exceptions %d, Java stack overflows %d, .NET exceptions %d,"
-                + " calls %d, collections %d, short-lived threads %d, failures %d, RSS %d kB%n",
+                + " calls %d, collections %d, short-lived threads %d, failures %d, RSS %d kB, Java heap %d kB%s%n",
                 (System.nanoTime() - start) / 1e9, rounds.get(), javaExceptions.get(), overflows.get(),
-                managedExceptions.get(), calls.get(), collections.get(), shortThreads.get(), failures.size(), rssKb());
+                managedExceptions.get(), calls.get(), collections.get(), shortThreads.get(), failures.size(), rssKb(),
+                Runtime.getRuntime().totalMemory() / 1024, managed);
     }
 }
