@@ -2,9 +2,10 @@
 # under native/linux-x86_64/ where NativeLoader looks for them.
 
 set(BEXIL_JAR "${DIST_DIR}/bexil-2.0.jar")
-# The same module name as the Maven build's jar, for code on the module path.
+# The same module name as the Maven build's jar, for code on the module path,
+# and the same command line (java -jar bexil-2.0.jar restore ...).
 set(JAR_MANIFEST "${CMAKE_BINARY_DIR}/java/MANIFEST.MF")
-file(WRITE "${JAR_MANIFEST}" "Automatic-Module-Name: org.orvane.bexil\n")
+file(WRITE "${JAR_MANIFEST}" "Automatic-Module-Name: org.orvane.bexil\nMain-Class: org.orvane.net.tools.Main\n")
 get_property(BEXIL_RUNTIME_LIBRARIES GLOBAL PROPERTY BEXIL_RUNTIME_LIBRARIES)
 # Staged apart from the classes and emptied first, so a library of an earlier
 # configuration never rides along.

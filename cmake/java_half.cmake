@@ -18,8 +18,9 @@ set(JAVA_MAIN_SOURCES
   ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/Object.java
   ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/NetException.java
   ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/NativeLoader.java)
-# The Java API on top of the natives.
-file(GLOB JAVA_API_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/api/*.java)
+# The Java API on top of the natives, and the build-time tools (the jar's command line).
+file(GLOB JAVA_API_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/api/*.java
+  ${CMAKE_SOURCE_DIR}/java/src/main/java/org/orvane/net/tools/*.java)
 list(APPEND JAVA_MAIN_SOURCES ${JAVA_API_SOURCES})
 set(JAVA_CLASSES "${CMAKE_BINARY_DIR}/java/classes")
 set(JNI_HEADERS "${CMAKE_BINARY_DIR}/java/headers")
@@ -35,13 +36,14 @@ add_custom_target(java_classes DEPENDS "${JNI_HEADER}")
 # they can on a source-tree file: the Java sources themselves.
 set(JAVA_MAIN_STAMP ${JAVA_MAIN_SOURCES})
 
-# Every public type and member of the API must be documented: doclint checks
-# org.orvane.net.api in full and fails the build on any warning.
+# Every public type and member of the API and the tools must be documented:
+# doclint checks org.orvane.net.api and org.orvane.net.tools in full and fails
+# the build on any warning.
 set(JAVADOC_DIR "${DIST_DIR}/javadoc")
 add_custom_command(
   OUTPUT "${JAVADOC_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E remove_directory "${JAVADOC_DIR}"
-  COMMAND ${JAVADOC_TOOL} -quiet --release 17 -Xdoclint:all -Xdoclint/package:org.orvane.net.api -Werror
+  COMMAND ${JAVADOC_TOOL} -quiet --release 17 -Xdoclint:all -Xdoclint/package:org.orvane.net.api,org.orvane.net.tools -Werror
           -windowtitle "bexil 2.0" -doctitle "bexil 2.0: Java to .NET"
           -d ${JAVADOC_DIR} -sourcepath ${CMAKE_SOURCE_DIR}/java/src/main/java -subpackages org.orvane.net
   DEPENDS ${JAVA_MAIN_SOURCES}

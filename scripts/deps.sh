@@ -18,6 +18,8 @@ PACKAGES=(
   maven libmaven-clean-plugin-java libmaven-resources-plugin-java libmaven-compiler-plugin-java
   libmaven-jar-plugin-java libmaven-source-plugin-java libmaven-install-plugin-java libmaven-enforcer-plugin-java
   libbsh-java
+  # the exec plugin, with which the README's consumer pom runs the NuGet restore
+  libexec-maven-plugin-java
 )
 for runtime in $runtimes; do
   case "$runtime" in

@@ -51,3 +51,32 @@ list(APPEND TEST_PROPS
   -Dbexil.nuget.newtonsoftJson=${NEWTONSOFT_JSON_DLL}
   -Dbexil.nuget.newtonsoftJsonNet6=${NEWTONSOFT_JSON_NET6_DLL}
   -Dbexil.nuget.humanizer=${HUMANIZER_DLL})
+
+# Two packages with dependencies, one with a native library (Microsoft.Data.Sqlite:
+# SQLitePCLRaw and libe_sqlite3.so; NodaTime: System.Runtime.CompilerServices.Unsafe
+# on netstandard2.0), restored by the jar's own command line into one folder per
+# runtime of the build, as a user's build step would run it.
+set(SQLITE_VERSION 10.0.5)
+set(NODATIME_VERSION 3.3.7)
+set(PACKAGE_FOLDERS "${NUGET_DIR}/folders")
+get_property(RESTORE_RUNTIMES GLOBAL PROPERTY BEXIL_BUILT_RUNTIMES)
+string(REPLACE ";" "," RESTORE_RUNTIMES_TEXT "${RESTORE_RUNTIMES}")
+set(PACKAGE_FOLDER_DESCRIPTIONS "")
+foreach(runtime ${RESTORE_RUNTIMES})
+  list(APPEND PACKAGE_FOLDER_DESCRIPTIONS "${PACKAGE_FOLDERS}/${runtime}/bexil-packages.properties")
+endforeach()
+add_custom_command(
+  OUTPUT ${PACKAGE_FOLDER_DESCRIPTIONS}
+  COMMAND ${JAVA_RUNTIME} -jar "${BEXIL_JAR}" restore --quiet --runtime ${RESTORE_RUNTIMES_TEXT}
+          --packages "${NUGET_PACKAGES}" --output "${PACKAGE_FOLDERS}"
+          Microsoft.Data.Sqlite@${SQLITE_VERSION} NodaTime@${NODATIME_VERSION}
+  # A folder already up to date is left alone; its date tells make so.
+  COMMAND ${CMAKE_COMMAND} -E touch ${PACKAGE_FOLDER_DESCRIPTIONS}
+  DEPENDS "${BEXIL_JAR}"
+  COMMENT "Restoring Microsoft.Data.Sqlite and NodaTime with java -jar bexil-2.0.jar restore")
+add_custom_target(package_folders ALL DEPENDS ${PACKAGE_FOLDER_DESCRIPTIONS})
+add_dependencies(package_folders bexil_jar)
+
+list(APPEND TEST_PROPS
+  -Dbexil.nuget.packages=${NUGET_PACKAGES}
+  -Dbexil.nuget.folders=${PACKAGE_FOLDERS})

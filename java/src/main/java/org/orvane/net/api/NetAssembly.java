@@ -2,6 +2,7 @@ package org.orvane.net.api;
 
 import java.nio.file.Path;
 import java.util.Objects;
+import org.orvane.net.NetException;
 
 /**
  * A loaded .NET assembly: where its types are found, to create objects and
@@ -39,9 +40,63 @@ public final class NetAssembly extends NetObject {
     }
 
     /**
-     * Loads an assembly by its display name, as {@code Assembly.Load} does,
-     * for example {@code "System.Xml"} or a full name with version, culture
-     * and public key token.
+     * Loads the assembly that a folder of assemblies holds under a simple
+     * name, such as a folder that {@code java -jar bexil-2.0.jar restore}
+     * made (or {@link org.orvane.net.tools.PackageRestore}), or the output of
+     * {@code dotnet publish}. The assembly's dependencies, managed and native,
+     * then resolve from that folder, as for {@link #loadFile(Path)}: managed
+     * ones through the bridge's search beside loaded assemblies, native ones
+     * ({@code DllImport("e_sqlite3")} finds {@code libe_sqlite3.so}) because
+     * both runtimes look for a native library beside the assembly that
+     * imports it.
+     *
+     * <pre>{@code
+     * try (NetAssembly noda = NetAssembly.loadFolder(Path.of("target/net"), "NodaTime")) { ... }
+     * }</pre>
+     *
+     * <p>A restored folder holds one subfolder per runtime ({@code mono},
+     * {@code dotnet}); the one of the runtime this JVM runs is taken, so one
+     * program loads the build of each package that fits the runtime it runs
+     * on. A folder restored for the other runtime only is refused, as is a
+     * runtime's own folder used on the other runtime. Any other folder is
+     * taken as it is.
+     *
+     * @param folder the folder, or the runtime folder inside it
+     * @param assemblyName the assembly's simple name, without ".dll"
+     * @return the loaded assembly
+     * @throws IllegalArgumentException if the folder is missing or restored for the other runtime only, or
+     *     holds no such assembly (the message lists the assemblies it holds)
+     * @throws org.orvane.net.NetException if .NET cannot load the file
+     */
+    public static NetAssembly loadFolder(Path folder, String assemblyName) {
+        Objects.requireNonNull(folder, "folder");
+        Objects.requireNonNull(assemblyName, "assemblyName");
+        Path dir = PackageFolders.forRuntime(folder.toAbsolutePath(), Framework.runtimeName());
+        return loadFile(PackageFolders.assembly(dir, assemblyName));
+    }
+
+    /**
+     * Loads an assembly by its display name, for example a full name with
+     * version, culture and public key token, or a simple name such as
+     * {@code "System.Xml"}.
+     *
+     * <p>A simple name (no comma) is looked up the same way on both runtimes:
+     * <ol>
+     * <li>a framework assembly of that name: a file in the directory of the
+     *     base library, or on Mono in its {@code Facades} folder
+     *     ({@code System.Xml}, {@code System.Console},
+     *     {@code System.Collections}, {@code System.Linq}, {@code netstandard},
+     *     ...), loaded by the full name it gives, so it is the assembly that
+     *     references bind to;</li>
+     * <li>else {@code "<name>, Culture=neutral"} by display name: the
+     *     runtime's own probing (the working directory), an assembly already
+     *     loaded, then the bridge's search beside loaded assemblies and in
+     *     the folders of loaded files.</li>
+     * </ol>
+     * (Mono cannot load {@code System.Xml} by its simple name at all, and the
+     * raw {@code loadAssmblyByName} fails there with an argument error once
+     * the bridge's resolver is registered; this method avoids both.) Any
+     * other display name goes to {@code Assembly.Load} as it is.
      *
      * @param displayName the assembly's display name
      * @return the loaded assembly
@@ -49,13 +104,27 @@ public final class NetAssembly extends NetObject {
      */
     public static NetAssembly load(String displayName) {
         Objects.requireNonNull(displayName, "displayName");
-        return new NetAssembly(org.orvane.net.Object.loadAssmblyByName(displayName));
+        if (!Framework.isSimpleName(displayName))
+            return new NetAssembly(org.orvane.net.Object.loadAssmblyByName(displayName));
+        long framework = Framework.load(displayName);
+        if (framework != 0) return new NetAssembly(framework);
+        return new NetAssembly(org.orvane.net.Object.loadAssmblyByName(displayName + ", Culture=neutral"));
     }
 
     /**
-     * The .NET base library: the assembly that defines {@code System.Object},
-     * {@code System.Math}, {@code System.String} and the other core types
-     * ({@code mscorlib} on Mono).
+     * The .NET base library: the assembly that defines {@code System.Object}.
+     * On Mono it is {@code mscorlib}, which holds most of the framework's
+     * basic types ({@code System.Console} among them); on .NET 10 it is
+     * {@code System.Private.CoreLib}, which holds the core types only
+     * ({@code System.Object}, {@code String}, {@code Math}, {@code DateTime},
+     * {@code Text.StringBuilder}, {@code Collections.Generic.List`1},
+     * {@code Dictionary`2}, ...), while {@code System.Console},
+     * {@code Collections.Generic.Stack`1} or {@code Linq.Enumerable} are in
+     * assemblies of their own. Code meant for both runtimes loads those by
+     * name ({@code NetAssembly.load("System.Console")}, see
+     * {@link #load(String)}); a type that an assembly lacks fails with a
+     * {@code System.TypeLoadException} that names the framework assembly that
+     * has it.
      *
      * @return a new handle of the base library
      * @throws org.orvane.net.NetException if .NET fails
@@ -68,7 +137,11 @@ public final class NetAssembly extends NetObject {
      * A type of this assembly, by its full name ({@code "Namespace.Class"},
      * {@code "Outer+Nested"}, or a generic instance such as
      * {@code "System.Collections.Generic.List`1[System.Int32]"}). No native
-     * call is made: the name is looked up at each use.
+     * call is made: the name is looked up at each use. A use that fails
+     * because this assembly does not define the type raises a
+     * {@link org.orvane.net.NetException} of type
+     * {@code System.TypeLoadException} that says so and names the framework
+     * assembly that has the type, where there is one.
      *
      * @param fullName the type's full name
      * @return the type, which uses this assembly's handle
@@ -88,13 +161,16 @@ public final class NetAssembly extends NetObject {
      * @return the new object
      * @throws IllegalArgumentException if an argument's Java type is not supported
      * @throws IllegalStateException if this assembly or a held argument is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example when no constructor fits
+     * @throws org.orvane.net.NetException if .NET fails, for example when no constructor fits, or the
+     *     assembly does not define the type
      */
     public NetObject newInstance(String className, java.lang.Object... args) {
         Objects.requireNonNull(className, "className");
         org.orvane.net.Object self = enter();
         try (Arguments a = Arguments.allowingNull(args)) {
             return new NetObject(Natives.BRIDGE.createInstanceLib(className, self, a.values, a.types));
+        } catch (NetException e) {
+            throw MissingTypes.explain(this, className, e);
         } finally {
             exit();
         }

@@ -1,6 +1,7 @@
 package org.orvane.net.api;
 
 import java.util.Objects;
+import org.orvane.net.NetException;
 import org.orvane.net.api.Conversions.Target;
 
 /**
@@ -22,7 +23,11 @@ import org.orvane.net.api.Conversions.Target;
  * properties are reached through their accessor methods
  * ({@code get_Name}, {@code set_Name}), so writing one takes a value that
  * is not null. Arguments and results are as listed in {@link NetObject}. It
- * is safe to use from several threads.
+ * is safe to use from several threads. A use that fails because the
+ * assembly does not define the type raises a
+ * {@link org.orvane.net.NetException} of type {@code System.TypeLoadException}
+ * that names the type, the assembly, and the framework assembly that has the
+ * type where there is one (see {@link NetAssembly#coreLibrary()}).
  */
 public final class NetType {
     private final NetAssembly assembly;
@@ -80,6 +85,8 @@ public final class NetType {
         org.orvane.net.Object asm = assembly.enter();
         try (Arguments a = Arguments.forMethod(args)) {
             return new NetObject(org.orvane.net.Object.invokeStaticNative(asm, name, method, a.values, a.types));
+        } catch (NetException e) {
+            throw MissingTypes.explain(assembly, name, e);
         } finally {
             assembly.exit();
         }
@@ -110,6 +117,8 @@ public final class NetType {
                     (v, ty) -> org.orvane.net.Object.invokeStaticNative(asm, name, method, v, ty),
                     (v, ty, holder) -> org.orvane.net.Object.invokeStaticGenericNative(asm, name, method, v, ty,
                             holder));
+        } catch (NetException e) {
+            throw MissingTypes.explain(assembly, name, e);
         } finally {
             assembly.exit();
         }

@@ -15,8 +15,11 @@
  * }</pre>
  *
  * <ul>
- * <li>{@link org.orvane.net.api.NetAssembly} loads an assembly by path or by
- *     display name and names its types.</li>
+ * <li>{@link org.orvane.net.api.NetAssembly} loads an assembly by path, by
+ *     display name (a framework assembly by its simple name, such as
+ *     {@code "System.Console"}, on both runtimes), or from a folder of NuGet
+ *     packages that {@link org.orvane.net.tools.PackageRestore} restored, and
+ *     names its types.</li>
  * <li>{@link org.orvane.net.api.NetType} creates objects of a type and calls its
  *     static members.</li>
  * <li>{@link org.orvane.net.api.NetObject} is a held .NET object: its methods,
