@@ -86,8 +86,8 @@ class BundledLibraryTest {
 
         assertEquals(0, r.exitCode, r::toString);
         assertEquals(List.of(" from the jar"), r.marked("text|"), r::toString);
-        assertEquals(String.join(",", "bexil-" + alive + "-3", "bexil-" + dead + "-2", "bexil-other"),
-                sortedListing(unpackInto), r::toString);
+        assertEquals(Stream.of("bexil-" + alive + "-3", "bexil-" + dead + "-2", "bexil-other").sorted()
+                .collect(Collectors.joining(",")), sortedListing(unpackInto), r::toString);
         assertEquals("notes.txt", listing(unpackInto.resolve("bexil-" + dead + "-2")));
     }
 
