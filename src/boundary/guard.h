@@ -9,18 +9,20 @@
 #include <string>
 #include <utility>
 
+#include "boundary/failure_output.h"
 #include "boundary/java_errors.h"
 #include "boundary/runtime_start.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
 
-// Writes the full text of a caught error to the console, then raises
-// InvalidOperationException with the message that compose makes of it.
+// Writes the full text of a caught error to the console (or where the user
+// chose), then raises InvalidOperationException with the message that
+// compose makes of it.
 template <typename Compose>
 [[noreturn]] void failUnderConvention(const rt::Ref& error, Compose&& compose) {
     std::u16string fullText = rt::toUtf16(rt::exceptionToString(error));
-    rt::consoleWriteLine(rt::newString(fullText));
+    writeFailureText(fullText);
     rt::raise(rt::newInvalidOperation(rt::newString(compose(fullText))));
 }
 

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 
+#include "boundary/failure_output.h"
 #include "boundary/java_errors.h"
+#include "common/diagnostics.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
@@ -14,6 +17,8 @@ namespace {
 
 constexpr const char* UNHANDLED_PROPERTY = "org.orvane.net.unhandledException";
 constexpr const char* WORKING_DIRECTORY_PROPERTY = "org.orvane.net.probeWorkingDirectory";
+constexpr const char* FAILURE_OUTPUT_PROPERTY = "org.orvane.net.failureOutput";
+constexpr const char* DEBUG_PROPERTY = "org.orvane.net.debug";
 
 std::atomic<JavaVM*> JVM{nullptr};
 
@@ -40,15 +45,33 @@ std::string systemProperty(JNIEnv* env, const char* name) {
     return value;
 }
 
-// A system property of two allowed values, the default first: whether it
-// holds the other one. Any third value is an IllegalArgumentException.
-bool otherChoice(JNIEnv* env, const char* property, const char* byDefault, const char* other) {
+// Which of its allowed values a system property holds, the default (the
+// first) when it is unset or empty. Any other value is an
+// IllegalArgumentException naming the allowed ones.
+int choice(JNIEnv* env, const char* property, std::initializer_list<const char*> values) {
     std::string value = systemProperty(env, property);
-    if (value.empty() || value == byDefault) return false;
-    if (value == other) return true;
-    throw JavaThrow("java/lang/IllegalArgumentException", std::string("bexil: ") + property + " must be \"" +
-                                                              byDefault + "\" or \"" + other + "\", not \"" + value +
-                                                              "\"");
+    if (value.empty()) return 0;
+    int i = 0;
+    std::string allowed;
+    for (const char* v : values) {
+        if (value == v) return i;
+        allowed += std::string(i == 0 ? "" : i + 1 == static_cast<int>(values.size()) ? " or " : ", ") + "\"" + v + "\"";
+        ++i;
+    }
+    throw JavaThrow("java/lang/IllegalArgumentException",
+                    std::string("bexil: ") + property + " must be " + allowed + ", not \"" + value + "\"");
+}
+
+// The diagnostics topics the system property names.
+unsigned diagnosticTopics(JNIEnv* env) {
+    std::string value = systemProperty(env, DEBUG_PROPERTY);
+    unsigned topics = 0;
+    std::string unknown;
+    if (!diag::parseTopics(value, topics, unknown))
+        throw JavaThrow("java/lang/IllegalArgumentException",
+                        std::string("bexil: ") + DEBUG_PROPERTY + " names the topic \"" + unknown +
+                            "\", which this build does not write; its topics are load, resolve, or all");
+    return topics;
 }
 
 // Ends the JVM from a thread of the runtime: attached as a daemon, it calls
@@ -80,8 +103,11 @@ void startRuntimeOnce(JNIEnv* env) {
     JavaVM* jvm = nullptr;
     if (env->GetJavaVM(&jvm) == JNI_OK) JVM.store(jvm);
     rt::StartOptions options;
-    options.endHostOnUnhandled = !otherChoice(env, UNHANDLED_PROPERTY, "exit", "continue");
-    options.probeWorkingDirectory = !otherChoice(env, WORKING_DIRECTORY_PROPERTY, "true", "false");
+    options.endHostOnUnhandled = choice(env, UNHANDLED_PROPERTY, {"exit", "continue"}) == 0;
+    options.probeWorkingDirectory = choice(env, WORKING_DIRECTORY_PROPERTY, {"true", "false"}) == 0;
+    const auto output = static_cast<FailureOutput>(choice(env, FAILURE_OUTPUT_PROPERTY, {"stdout", "stderr", "none"}));
+    diag::TOPICS.store(diagnosticTopics(env), std::memory_order_relaxed);
+    FAILURE_OUTPUT.store(output, std::memory_order_relaxed);
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
 }

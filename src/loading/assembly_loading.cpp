@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/diagnostics.h"
 #include "common/utf.h"
 #include "loading/assembly_path_cache.h"
 #include "loading/resolve_handler.h"
@@ -30,13 +31,35 @@ void registerResolveHandlerOnce() {
     IS_LOADED.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// With diagnostics on: what a load asked for and what it loaded, or that it
+// failed (the error itself goes on to the caller).
+template <typename Load>
+rt::Ref traced(const char16_t* how, const rt::Ref& what, Load&& load) {
+    if (!diag::on(diag::Load)) return load();
+    std::u16string asked = std::u16string(how) + u" " + rt::toUtf16(what);
+    try {
+        rt::Ref loaded = load();
+        diag::line(diag::Load, asked + u": " + rt::toUtf16(rt::assemblyFullName(loaded)));
+        return loaded;
+    } catch (const rt::ManagedError& e) {
+        diag::line(diag::Load, asked + u": failed, " + rt::toUtf16(rt::exceptionMessage(e.exception())));
+        throw;
+    }
+}
+
+} // namespace
+
 rt::Ref rememberAndLoad(const rt::Ref& libPath) {
     // A bare root has no directory part (null): it is remembered as "".
     rt::Ref directory = rt::getDirectoryName(libPath);
     AssemblyPathCache::getInstance()->addItem(utf::toUtf8(rt::toUtf16(directory)));
-    return rt::loadFile(libPath);
+    return traced(u"file", libPath, [&] { return rt::loadFile(libPath); });
 }
 
-rt::Ref loadAssmblyByName(const rt::Ref& assemblyName) { return rt::load(assemblyName); }
+rt::Ref loadAssmblyByName(const rt::Ref& assemblyName) {
+    return traced(u"name", assemblyName, [&] { return rt::load(assemblyName); });
+}
 
 } // namespace bexil::loading

@@ -51,14 +51,35 @@ final class NativeLoader {
         String path = System.getProperty(PATH_PROPERTY);
         if (path != null && !path.isEmpty()) {
             System.load(path);
+            traceLoad(null, path + " (from -D" + PATH_PROPERTY + ")");
         } else {
             try {
                 System.loadLibrary(libraryName(runtime));
+                traceLoad(runtime, System.mapLibraryName(libraryName(runtime)) + " from java.library.path ("
+                        + System.getProperty("java.library.path") + ")");
             } catch (UnsatisfiedLinkError notOnPath) {
                 loadBundled(runtime, notOnPath);
             }
         }
         loaded = true;
+    }
+
+    static final String DEBUG_PROPERTY = "org.orvane.net.debug";
+
+    /**
+     * With -Dorg.orvane.net.debug naming load (or all): which library was
+     * loaded, on standard error (runtime null: the library was named by path).
+     */
+    private static void traceLoad(String runtime, String where) {
+        String topics = System.getProperty(DEBUG_PROPERTY, "");
+        for (String t : topics.split(",")) {
+            String topic = t.trim();
+            if (topic.equals("load") || topic.equals("all")) {
+                System.err.println("bexil[load] " + (runtime == null ? "" : "runtime " + runtime + ": ")
+                        + "the native library " + where);
+                return;
+            }
+        }
     }
 
     /** The runtime the property names, checked even when an explicit path is given, so a typo never goes unseen. */
@@ -100,6 +121,7 @@ final class NativeLoader {
             try {
                 Files.copy(in, unpacked, StandardCopyOption.REPLACE_EXISTING);
                 System.load(unpacked.toString());
+                traceLoad(runtime, file + " from the jar, unpacked to " + unpacked + " and deleted once loaded");
             } finally {
                 // The loaded mapping outlives its file: deleting now leaves
                 // nothing behind, even if the JVM later dies.

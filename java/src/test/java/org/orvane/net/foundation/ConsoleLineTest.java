@@ -33,6 +33,24 @@ class ConsoleLineTest {
         assertTrue(out.contains("<<message>>System.ObjectDisposedException<<end>>"), out);
     }
 
+    @Test
+    void failureOutputSendsTheFullTextToStandardErrorOrNowhere() {
+        for (String where : new String[] {"stderr", "none"}) {
+            FreshJvm.Result r = FreshJvm.run(List.of("-XX:+DisplayVMOutputToStderr", "-Dorg.orvane.net.failureOutput=" + where),
+                    ConsoleLineMain.class);
+            assertEquals(0, r.exitCode, r::toString);
+            String message = between(r.stdout, "<<message>>", "<<end>>");
+            assertTrue(message.startsWith("System.InvalidOperationException|Failure during call: ThrowNull error: "
+                    + "System.Reflection.TargetInvocationException: "), message);
+            assertEquals("", between(r.stdout, "<<guarded>>\n", "<<message>>"), where + ": nothing on standard output");
+            assertEquals(where.equals("stderr") ? 1 : 0, count(r.stderr, "System.Reflection.TargetInvocationException: "),
+                    r::toString);
+        }
+        FreshJvm.Result bad = FreshJvm.run(List.of("-Dorg.orvane.net.failureOutput=file"), ConsoleLineMain.class);
+        assertTrue(bad.exitCode != 0 && bad.stderr.contains("java.lang.IllegalArgumentException: bexil: "
+                + "org.orvane.net.failureOutput must be \"stdout\", \"stderr\" or \"none\", not \"file\""), bad::toString);
+    }
+
     private static String between(String s, String from, String to) {
         int i = s.indexOf(from);
         assertTrue(i >= 0, () -> "missing " + from + " in:\n" + s);
