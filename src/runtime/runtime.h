@@ -139,10 +139,9 @@ private:
 Ref newString(std::u16string_view text);
 std::u16string toUtf16(const Ref& str); // the string's UTF-16 code units; empty for null
 
-// Arrays (object[], Type[], string[]).
+// Arrays (object[], string[]).
 std::size_t arrayLength(const Ref& array);
 Ref arrayGet(const Ref& array, std::size_t index);
-void arraySet(const Ref& array, std::size_t index, const Ref& value);
 
 // The resolve callback: called with the event's arguments when the
 // runtime's own probing fails; returns an assembly or a null Ref.

@@ -46,9 +46,6 @@ std::u16string toUtf16(const Ref& str) {
 // Arrays
 std::size_t arrayLength(const Ref& a) { return static_cast<std::size_t>(prim::arrayLength(a)); }
 Ref arrayGet(const Ref& a, std::size_t index) { return prim::arrayGet(a, static_cast<int32_t>(index)); }
-void arraySet(const Ref& a, std::size_t index, const Ref& value) {
-    prim::arraySet(a, static_cast<int32_t>(index), value);
-}
 
 // Root arrays: an object[] on the pinned object heap behind a GC handle of
 // its own, for the process. The pinned object heap is never compacted, so

@@ -2,13 +2,12 @@ package org.orvane.net.invocation;
 
 import static org.orvane.net.testing.Bridge.BRIDGE;
 
-import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
-import java.util.Base64;
 import java.util.List;
 import java.util.function.Function;
 import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.MarkedRuns;
 import org.orvane.net.testing.RuntimeText;
 
 /**
@@ -16,11 +15,8 @@ import org.orvane.net.testing.RuntimeText;
  * kind of argument that fails, at each position, and the failures of
  * targets, holders and assemblies, alone and two at a time (which one wins).
  * {@link #CASES} holds each call and how it must fail; {@link #main} runs
- * them in a JVM of its own between marker lines on standard output ("<<<
- * name", ">>> name"), so the console line of each failure stands between
- * them, and reports each outcome on standard error as "OUTCOME name
- * base64(class \n netType \n message)". The released handle's number is
- * reported first, as "RELEASED hex".
+ * them in a JVM of its own through {@link MarkedRuns}, after reporting the
+ * released handle's number on standard error as "RELEASED hex".
  */
 public final class FailureMatrix {
     /** What the calls act on, made in the child JVM. */
@@ -376,19 +372,6 @@ public final class FailureMatrix {
         BRIDGE.deleteHelper(released);
         t.released = Bridge.wrap(released);
         System.err.println("RELEASED 0x" + Long.toHexString(released));
-        for (Case c : CASES) {
-            System.out.println("<<< " + c.name);
-            String outcome;
-            try {
-                c.call.run(t);
-                outcome = "none";
-            } catch (Throwable e) {
-                String netType = e instanceof NetException ? ((NetException) e).getNetType() : "";
-                outcome = e.getClass().getName() + "\n" + netType + "\n" + e.getMessage();
-            }
-            System.out.println(">>> " + c.name);
-            System.err.println("OUTCOME " + c.name + " "
-                    + Base64.getEncoder().encodeToString(outcome.getBytes(StandardCharsets.UTF_8)));
-        }
+        for (Case c : CASES) MarkedRuns.run(c.name, () -> c.call.run(t));
     }
 }

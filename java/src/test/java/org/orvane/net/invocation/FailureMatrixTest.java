@@ -3,16 +3,14 @@ package org.orvane.net.invocation;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
-import java.util.Base64;
-import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.orvane.net.invocation.FailureMatrix.Case;
 import org.orvane.net.invocation.FailureMatrix.Expect;
 import org.orvane.net.testing.FreshJvm;
+import org.orvane.net.testing.MarkedRuns;
 
 /**
  * Every case of {@link FailureMatrix}, in a JVM of its own: the exception
@@ -27,20 +25,15 @@ class FailureMatrixTest {
         assertEquals(0, r.exitCode, r::toString);
 
         String released = null;
-        Map<String, String[]> outcomes = new HashMap<>();
-        for (String line : r.stderr.split("\n")) {
+        for (String line : r.stderr.split("\n"))
             if (line.startsWith("RELEASED ")) released = line.substring(9);
-            if (!line.startsWith("OUTCOME ")) continue;
-            int last = line.lastIndexOf(' ');
-            String text = new String(Base64.getDecoder().decode(line.substring(last + 1)), StandardCharsets.UTF_8);
-            outcomes.put(line.substring(8, last), text.split("\n", 3));
-        }
+        Map<String, String[]> outcomes = MarkedRuns.outcomes(r.stderr);
         assertTrue(released != null, r::toString);
 
         List<String> wrong = new ArrayList<>();
         for (Case c : FailureMatrix.CASES) {
             String[] got = outcomes.get(c.name);
-            String console = between(r.stdout, c.name);
+            String console = MarkedRuns.between(r.stdout, c.name);
             if (got == null || console == null) {
                 wrong.add(c.name + ": did not run");
                 continue;
@@ -51,14 +44,6 @@ class FailureMatrixTest {
         }
         assertTrue(wrong.isEmpty(), () -> wrong.size() + " of " + FailureMatrix.CASES.size() + " cases differ:\n"
                 + String.join("\n", wrong));
-    }
-
-    /** What a case's marker lines enclose on standard output; null if they are missing. */
-    private static String between(String out, String name) {
-        String begin = "<<< " + name + "\n";
-        int from = out.indexOf(begin);
-        int to = out.indexOf(">>> " + name + "\n");
-        return from < 0 || to < from ? null : out.substring(from + begin.length(), to);
     }
 
     /** Why the outcome (class, netType, message) and console text differ from e, or null. */
