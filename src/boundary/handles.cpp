@@ -98,6 +98,12 @@ jlong issue(Fill&& fill) {
         throw;
     }
     arena.publish(record);
+    // The next record this thread issues, and its root slot, fetched while the call goes on.
+    uint32_t next = arena.prepareNext();
+    if (next != HandleArena::NONE) {
+        rt::RootArray nextPage = Roots::instance().pageOf(next);
+        if (nextPage != rt::RootArray{}) rt::prefetchRootSlot(nextPage, next % Roots::PAGE);
+    }
     return HandleArena::getAsLong(record);
 }
 

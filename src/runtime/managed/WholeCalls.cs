@@ -473,7 +473,21 @@ namespace Bexil.Runtime
                 return;
             }
             h.setType(names.FullName);
-            h.setValue(result.ToString());
+            h.setValue(TextOf(result));
         }
+
+        // result.ToString(), the texts of small non-negative Int32 values
+        // taken from a table: their text is the same under every culture (no
+        // sign, ASCII digits), and Mono makes each new one through an
+        // internal call that costs about as much as the rest of a call.
+        static string TextOf(object result)
+        {
+            if (!(result is int)) return result.ToString();
+            int v = (int)result;
+            if ((uint)v >= (uint)SmallIntegers.Length) return result.ToString();
+            return SmallIntegers[v] ?? (SmallIntegers[v] = v.ToString()); // two threads may both make one: alike
+        }
+
+        static readonly string[] SmallIntegers = new string[1024];
     }
 }
