@@ -100,7 +100,8 @@ bool CallArguments::read(JNIEnv* env, rt::ArgumentSlot& slot, jobject value, Jav
 
 void CallArguments::unreadFrom(std::size_t first) {
     for (std::size_t i = first; i < slots_.size(); ++i)
-        slots_[i] = rt::ArgumentSlot{&NO_TEXT, 0, static_cast<int32_t>(JavaType::Unread), rt::shared::HandleZeroRecord, 0};
+        slots_[i] = rt::ArgumentSlot{&NO_TEXT, 0, static_cast<int32_t>(JavaType::Unread),
+                                     rt::shared::HandleZeroRecord, 0};
 }
 
 } // namespace bexil::boundary

@@ -50,7 +50,9 @@ struct Compose {
 
 Compose plain(std::u16string_view prefix) { return Compose{prefix, {}, {}}; }
 
-Compose callFailure(std::u16string_view methodName) { return Compose{u"Failure during call: "sv, methodName, u" error: "sv}; }
+Compose callFailure(std::u16string_view methodName) {
+    return Compose{u"Failure during call: "sv, methodName, u" error: "sv};
+}
 
 Compose propertyFailure(std::u16string_view prefix, std::u16string_view propertyName) {
     return Compose{prefix, propertyName, u" ERROR: "sv};
@@ -285,7 +287,7 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeNative(JNIEnv* env, job
         return guarded(callFailure(name.view()), [&] {
             CallArguments call(env, args.values, args.typeNames);
             return wrapInto([&](int32_t result) {
-                call.check(ops::invokeInto(target.record(), name.view(), call.slots(), result, -1));
+                call.check(ops::invokeInto(target.record(), name.view(), call.slots(), result, ops::NO_HOLDER));
             });
         });
     });
@@ -336,7 +338,8 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_invokeStaticNative(JNIEnv* en
             return guarded(callFailure(name.view()), [&] {
                 CallArguments call(env, args.values, args.typeNames);
                 return wrapInto([&](int32_t result) {
-                    finish(ops::staticInvokeInto(assembly.record(), cls.view(), name.view(), call.slots(), result, -1),
+                    finish(ops::staticInvokeInto(assembly.record(), cls.view(), name.view(), call.slots(), result,
+                                                 ops::NO_HOLDER),
                            call, &assembly);
                 });
             });
@@ -390,7 +393,9 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_Object_accessNativeProperty(JNIEnv* 
         JavaChars type(env, targetType);
         HeldHandle target = extractObject(env, self);
         return guarded(propertyFailure(u"Failure retrieving property: "sv, name.view()), [&] {
-            return wrapInto([&](int32_t result) { ops::propertyInto(target.record(), name.view(), type.view(), result, -1); });
+            return wrapInto([&](int32_t result) {
+                ops::propertyInto(target.record(), name.view(), type.view(), result, ops::NO_HOLDER);
+            });
         });
     });
 }

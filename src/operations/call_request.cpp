@@ -33,7 +33,8 @@ Outcome staticInvokeInto(int32_t assembly, std::u16string_view className, std::u
 }
 
 Outcome createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
-    return outcome(rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, countOf(args), result));
+    return outcome(
+        rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, countOf(args), result));
 }
 
 void createByNameInto(std::u16string_view libName, std::u16string_view className, int32_t result) {

@@ -32,8 +32,10 @@ enum class Outcome : int32_t {
     NotAnAssembly = rt::shared::NotAnAssembly,
 };
 
-// The result record of a call that renders into a holder instead.
+// The result record of a call that renders into a holder instead, and the
+// holder record of a call that has none (read only with INTO_HOLDER).
 inline constexpr int32_t INTO_HOLDER = -1;
+inline constexpr int32_t NO_HOLDER = -1;
 
 // invokeNative (into record result) or invokeGenericNative (result
 // INTO_HOLDER: rendered into the holder's record unless the method is void).

@@ -78,7 +78,9 @@ void write(std::FILE* out) {
     std::fprintf(out, "                (int)((byte*)&s.%s - b),\n", #ManagedName);
     BEXIL_ARGUMENT_SLOT_FIELDS(BEXIL_FACT_OFFSET)
 #undef BEXIL_FACT_OFFSET
-    std::fprintf(out, "                TypeResolver.Wrapper,\n                TypeResolver.Other,\n                TypeResolver.Unread,\n");
+    std::fprintf(out, "                TypeResolver.Wrapper,\n"
+                      "                TypeResolver.Other,\n"
+                      "                TypeResolver.Unread,\n");
 #define BEXIL_FACT_NUMBER(Name, value) std::fprintf(out, "                %s,\n", #Name);
     BEXIL_SHARED_NUMBERS(BEXIL_FACT_NUMBER)
 #undef BEXIL_FACT_NUMBER

@@ -126,7 +126,7 @@ namespace Bexil.Runtime
         // parameters are all int or long, with typed text of those rows that
         // reads directly: the numbers go to the method from native memory,
         // with no argument array and no boxes. Nothing here can fail before
-        // the call; false (nothing done) sends the call the whole way, which
+        // the call; false (nothing done) sends the call the usual way, which
         // decodes, finds and raises as always.
         static bool InvokeWithWholeNumbers(object t, Type type, char* name, int nameLength, ArgumentSlot* slots,
                                            int argCount, int result, int holder)
