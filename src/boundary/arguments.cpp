@@ -37,6 +37,19 @@ void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, 
     }
 }
 
+bool extractObject(JNIEnv* env, jobject wrapper, HeldHandle& held, NativeFailure& failure) {
+    jlong handle;
+    try {
+        handle = readHandleField(env, wrapper);
+    } catch (const JavaPending&) {
+        failure.javaPending(env); // NoSuchFieldError, raised again in its place
+        return false;
+    }
+    if (held.tryHold(handle)) return true;
+    failure.notLive(handle);
+    return false;
+}
+
 CallArguments::CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types)
     : slots_(values.size()) {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -70,18 +83,8 @@ bool CallArguments::read(JNIEnv* env, rt::ArgumentSlot& slot, jobject value, Jav
     slot.record = rt::shared::HandleZeroRecord;
     slot.unused = 0;
     if (type == JavaType::Wrapper) {
-        jlong handle;
-        try {
-            handle = readHandleField(env, value);
-        } catch (const JavaPending&) {
-            failure_.javaPending(env); // NoSuchFieldError, raised again in its place
-            return false;
-        }
         HeldHandle held;
-        if (!held.tryHold(handle)) {
-            failure_.notLive(handle);
-            return false;
-        }
+        if (!extractObject(env, value, held, failure_)) return false;
         slot.record = held.record();
         slot.text = nullptr;
         slot.length = 0;

@@ -35,6 +35,11 @@ private:
 using TypeNames = InlineVector<TypeName, 8>;
 void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out);
 
+// extractObject where a failure has to wait: holds the record behind a
+// wrapper, or keeps its failure (no "plongObj", a handle that is not live)
+// and answers false, holding nothing.
+bool extractObject(JNIEnv* env, jobject wrapper, HeldHandle& held, NativeFailure& failure);
+
 // The arguments of a whole call as its managed operation reads them, in
 // order: texts copied, wrappers' handles held. The first argument that
 // cannot be read (a value that is not a Java string, a wrapper without

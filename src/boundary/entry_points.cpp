@@ -16,7 +16,6 @@
 #include <string>
 
 #include "boundary/arguments.h"
-#include "boundary/handle_field.h"
 #include "boundary/guard.h"
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
@@ -84,16 +83,7 @@ struct TypedArrays {
 // invokeStaticGenericNative checks its holder first, in managed code. A
 // failure to read it is kept, and the record is then shared::UnreadRecord.
 struct StaticAssembly {
-    StaticAssembly(JNIEnv* env, jobject jAssembly) {
-        jlong handle;
-        try {
-            handle = readHandleField(env, jAssembly);
-        } catch (const JavaPending&) {
-            failure.javaPending(env);
-            return;
-        }
-        if (!held.tryHold(handle)) failure.notLive(handle);
-    }
+    StaticAssembly(JNIEnv* env, jobject jAssembly) { extractObject(env, jAssembly, held, failure); }
 
     int32_t record() const { return failure.empty() ? held.record() : rt::shared::UnreadRecord; }
 
