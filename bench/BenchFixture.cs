@@ -12,6 +12,13 @@ namespace Bench
         public static int Sum(int a, int b) { return a + b; }
     }
 
+    // A managed method that does nothing: the Mono floor of a call into the
+    // runtime calls it through its unmanaged thunk.
+    public static class Entry
+    {
+        public static void DoNothing() { }
+    }
+
     // The same Add called inside .NET through reflection, for scale. Each
     // method warms up, times its own loop and returns nanoseconds per call.
     public static class Reflection

@@ -29,18 +29,12 @@ bexil_newest(DOTNET_HOST_PACK "packs/Microsoft.NETCore.App.Host.linux-x64/10.*/r
 message(STATUS "dotnet backend: ${DOTNET_CSC}, ${DOTNET_REF_PACK}, ${DOTNET_HOST_PACK}")
 
 # The managed entry shims, generated from the operations and primitives tables.
-add_executable(bexil_generate_entries ${CMAKE_SOURCE_DIR}/src/runtime/dotnet/generate_entries.cpp)
-target_include_directories(bexil_generate_entries PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(bexil_generate_entries PRIVATE -Wall -Wextra -Werror)
 set(DOTNET_ENTRIES_CS "${CMAKE_BINARY_DIR}/generated/dotnet/Entries.g.cs")
-add_custom_command(
-  OUTPUT "${DOTNET_ENTRIES_CS}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated/dotnet"
-  COMMAND bexil_generate_entries "${DOTNET_ENTRIES_CS}"
-  DEPENDS bexil_generate_entries
-  COMMENT "Generating the CoreCLR entry shims")
+bexil_generate_csharp(generate_entries ${CMAKE_SOURCE_DIR}/src/runtime/dotnet/generate_entries.cpp
+  "${DOTNET_ENTRIES_CS}" "Generating the CoreCLR entry shims")
 
-# The managed helpers: the shared sources, CoreCLR's own, and the shims.
+# The managed helpers: the shared sources, CoreCLR's own, the shims and the
+# shared layout.
 file(GLOB DOTNET_MANAGED_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/*.cs
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/dotnet/*.cs)
@@ -56,8 +50,8 @@ add_custom_command(
   OUTPUT "${DOTNET_MANAGED_DLL}"
   COMMAND ${DOTNET} exec ${DOTNET_CSC} -nologo -noconfig -nostdlib -target:library -unsafe -optimize+
           -deterministic -warnaserror+ @${DOTNET_REFS_RSP} -out:${DOTNET_MANAGED_DLL}
-          ${DOTNET_MANAGED_SOURCES} "${DOTNET_ENTRIES_CS}"
-  DEPENDS ${DOTNET_MANAGED_SOURCES} "${DOTNET_ENTRIES_CS}"
+          ${DOTNET_MANAGED_SOURCES} "${DOTNET_ENTRIES_CS}" "${SHARED_LAYOUT_CS}"
+  DEPENDS ${DOTNET_MANAGED_SOURCES} "${DOTNET_ENTRIES_CS}" "${SHARED_LAYOUT_CS}"
   COMMENT "Compiling the CoreCLR backend's managed helpers")
 set(DOTNET_EMBEDDED_CPP "${CMAKE_BINARY_DIR}/generated/dotnet/embedded_assembly.cpp")
 add_custom_command(

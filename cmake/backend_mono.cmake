@@ -5,7 +5,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MONO REQUIRED IMPORTED_TARGET mono-2)
 find_program(MCS mcs REQUIRED)
 
-# The managed helpers both backends share, plus Mono's own shims if any.
+# The managed helpers both backends share (with the generated shared layout),
+# plus Mono's own.
 file(GLOB MONO_MANAGED_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/*.cs
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/mono/*.cs)
@@ -15,7 +16,8 @@ add_custom_command(
   OUTPUT "${MONO_MANAGED_DLL}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/managed/mono"
   COMMAND ${MCS} -nologo -warnaserror+ -unsafe -target:library -optimize+ -out:${MONO_MANAGED_DLL} ${MONO_MANAGED_SOURCES}
-  DEPENDS ${MONO_MANAGED_SOURCES}
+          "${SHARED_LAYOUT_CS}"
+  DEPENDS ${MONO_MANAGED_SOURCES} "${SHARED_LAYOUT_CS}"
   COMMENT "Compiling the Mono backend's managed helpers")
 add_custom_command(
   OUTPUT "${MONO_EMBEDDED_CPP}"

@@ -19,6 +19,7 @@ file(GLOB BEXIL_CORE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/loading/*.cpp
   ${CMAKE_SOURCE_DIR}/src/operations/*.cpp
   ${CMAKE_SOURCE_DIR}/src/runtime/*.cpp)
+list(FILTER BEXIL_CORE_SOURCES EXCLUDE REGEX "/generate_[^/]*\\.cpp$") # build tools, below
 
 # An object library, so that every object (the JNI exports included, which
 # nothing inside the library references) is linked into each runtime library.
@@ -42,6 +43,28 @@ else()
   set(BEXIL_USE_IPO OFF)
 endif()
 set_target_properties(bexil_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION ${BEXIL_USE_IPO})
+
+# bexil_generate_csharp(<tool> <source.cpp> <output.cs> <comment>): builds
+# the build tool bexil_<tool> from its source (it includes the tables it
+# reads from src/) and runs it to write the C# file.
+function(bexil_generate_csharp tool source output comment)
+  add_executable(bexil_${tool} ${source})
+  target_include_directories(bexil_${tool} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(bexil_${tool} PRIVATE -Wall -Wextra -Werror)
+  get_filename_component(dir "${output}" DIRECTORY)
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND bexil_${tool} "${output}"
+    DEPENDS bexil_${tool}
+    COMMENT "${comment}")
+endfunction()
+
+# The C# side of src/runtime/shared_layout.h, which every backend's managed
+# code is compiled with: SHARED_LAYOUT_CS.
+set(SHARED_LAYOUT_CS "${CMAKE_BINARY_DIR}/generated/managed/SharedLayout.g.cs")
+bexil_generate_csharp(generate_shared ${CMAKE_SOURCE_DIR}/src/runtime/generate_shared.cpp "${SHARED_LAYOUT_CS}"
+  "Generating the managed side of the shared layout")
 
 function(bexil_add_runtime_library runtime)
   cmake_parse_arguments(R "" "" "SOURCES;LIBRARIES" ${ARGN})

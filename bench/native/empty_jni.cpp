@@ -1,9 +1,18 @@
 // The harness's own native methods, built only for the benchmark: a JNI call
 // that does nothing, the unit every bridge figure is compared with; and the
-// floors under the bridge's calls, each the part of a call that the bridge
-// cannot skip without dropping a check: the JNI reads of an entry point's
-// arguments, exactly as the bridge makes them, Mono's two thread-state
-// transitions around a call, and nativeString's part on Mono.
+// floors under the bridge's calls. A reads floor is the least JNI work an
+// entry point's signature needs with every check kept: each argument array's
+// length and each element read once, each type name matched by identity
+// against its interned literal, each text's length read once and its code
+// units copied (an empty text's not), each value checked to be a String
+// once, each wrapper's handle through a field remembered for its exact class
+// (its class read and compared: a subclass may declare a "plongObj" of its
+// own), and a Java string made for a text result. The runtime-entry floor is
+// one call of an empty managed method: on CoreCLR an [UnmanagedCallersOnly]
+// method through its address; on Mono the two thread-state transitions out
+// of the GC-safe state a JVM thread keeps outside calls and back, and
+// between them the method's unmanaged thunk. Also Mono's two transitions
+// alone, and nativeString's part on Mono.
 #include <dlfcn.h>
 #include <jni.h>
 
@@ -18,12 +27,17 @@ jclass STRING_CLASS;
 jstring INTEGER_NAME;
 jweak WRAPPER_CLASS;
 jfieldID PLONG_OBJ;
+void (*UNMANAGED_ENTRY)();         // CoreCLR
+void (*MONO_ENTRY)(void** exception); // Mono: the thunk of Bench.Entry.DoNothing
 
-// The reads of a String: its length, then its UTF-16 text into a buffer.
-std::size_t readText(JNIEnv* env, jstring s, jchar* out) {
+// The reads of a String: its length, then its UTF-16 text into a buffer of
+// room code units (none when it does not fit, which the caller counts as a
+// failure).
+jlong readText(JNIEnv* env, jstring s, jchar* out, jsize room) {
     const jsize n = env->GetStringLength(s);
-    env->GetStringRegion(s, 0, n, out);
-    return static_cast<std::size_t>(n);
+    if (n > room) return -1;
+    if (n > 0) env->GetStringRegion(s, 0, n, out);
+    return n;
 }
 
 // A wrapper's handle: its class matched against the remembered one, then the field.
@@ -33,6 +47,26 @@ jlong readHandle(JNIEnv* env, jobject wrapper) {
     return env->GetLongField(wrapper, PLONG_OBJ);
 }
 
+// Typed arguments: both lengths, every element, each type name by identity,
+// each value checked to be a String and read (into text, from used on).
+jlong readArguments(JNIEnv* env, jobjectArray values, jobjectArray types, jchar* text, jsize room) {
+    jobject v[8];
+    const jsize n = env->GetArrayLength(values);
+    const jsize t = env->GetArrayLength(types);
+    if (n > 8) return -1;
+    for (jsize i = 0; i < n; ++i) v[i] = env->GetObjectArrayElement(values, i);
+    jlong sum = 0;
+    for (jsize i = 0; i < t; ++i) sum += env->IsSameObject(env->GetObjectArrayElement(types, i), INTEGER_NAME);
+    jsize used = 0;
+    for (jsize i = 0; i < n; ++i) {
+        if (!env->IsInstanceOf(v[i], STRING_CLASS)) return -1;
+        jlong read = readText(env, static_cast<jstring>(v[i]), text + used, room - used);
+        if (read < 0) return -1;
+        used += static_cast<jsize>(read);
+    }
+    return sum + used;
+}
+
 using Enter = void* (*)(void**);
 using Exit = void (*)(void*, void**);
 Enter MONO_ENTER_SAFE;
@@ -40,8 +74,38 @@ Exit MONO_EXIT_SAFE;
 void* (*MONO_THREAD_INFO)();
 void* (*MONO_ROOT_DOMAIN)();
 void* (*MONO_STRING_NEW_UTF16)(void*, const jchar*, int32_t);
-// The calling thread's MonoThreadInfo, read once, as the bridge keeps it.
+// The calling thread's MonoThreadInfo, read once, as the bridge keeps it
+// (on a thread that has called the bridge: it is attached and GC-safe).
 __attribute__((tls_model("initial-exec"))) thread_local void* MONO_INFO;
+
+void* monoInfo() {
+    if (MONO_INFO == nullptr) MONO_INFO = MONO_THREAD_INFO();
+    return MONO_INFO;
+}
+
+// The unmanaged thunk of Bench.Entry.DoNothing in the benchmark's assembly,
+// looked up through the embedding API on a thread out of the GC-safe state.
+template <typename F>
+F lookUp(void* mono, const char* name) {
+    return reinterpret_cast<F>(dlsym(mono, name));
+}
+
+void* monoEntryThunk(void* mono, const char* fixture) {
+    auto open = lookUp<void* (*)(void*, const char*)>(mono, "mono_domain_assembly_open");
+    auto image = lookUp<void* (*)(void*)>(mono, "mono_assembly_get_image");
+    auto cls = lookUp<void* (*)(void*, const char*, const char*)>(mono, "mono_class_from_name");
+    auto method = lookUp<void* (*)(void*, const char*, int)>(mono, "mono_class_get_method_from_name");
+    auto thunk = lookUp<void* (*)(void*)>(mono, "mono_method_get_unmanaged_thunk");
+    if (!open || !image || !cls || !method || !thunk) return nullptr;
+    void* stackdata;
+    MONO_EXIT_SAFE(monoInfo(), &stackdata);
+    void* found = nullptr;
+    if (void* a = open(MONO_ROOT_DOMAIN(), fixture))
+        if (void* k = cls(image(a), "Bench", "Entry"))
+            if (void* m = method(k, "DoNothing", 0)) found = thunk(m);
+    MONO_INFO = MONO_ENTER_SAFE(&stackdata);
+    return found;
+}
 
 } // namespace
 
@@ -49,80 +113,135 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_empty(JNIEnv*, jclass) {}
 
-// Takes what the floors below compare with, as the bridge does once; the
-// calling thread must have used the bridge already (for the Mono floor).
-// True when Mono's transitions can be measured in this process.
+// Takes what the floors below compare with, as the bridge does once, and
+// the empty managed method: the [UnmanagedCallersOnly] method at entry on
+// CoreCLR, or on Mono the thunk of Bench.Entry.DoNothing of the assembly at
+// fixture. The calling thread must have used the bridge already (for the
+// Mono floors). True when the bridge runs on Mono in this process.
 JNIEXPORT jboolean JNICALL Java_org_orvane_net_bench_EmptyNative_prepare(JNIEnv* env, jclass, jclass wrapper,
-                                                                         jstring integerName) {
+                                                                         jstring integerName, jlong entry,
+                                                                         jstring fixture) {
     STRING_CLASS = static_cast<jclass>(env->NewGlobalRef(env->FindClass("java/lang/String")));
     INTEGER_NAME = static_cast<jstring>(env->NewGlobalRef(integerName));
     WRAPPER_CLASS = env->NewWeakGlobalRef(wrapper);
     PLONG_OBJ = env->GetFieldID(wrapper, "plongObj", "J");
+    UNMANAGED_ENTRY = reinterpret_cast<void (*)()>(static_cast<std::intptr_t>(entry));
     void* mono = dlopen("libmonosgen-2.0.so.1", RTLD_LAZY | RTLD_NOLOAD);
     if (mono == nullptr) return JNI_FALSE;
-    MONO_ENTER_SAFE = reinterpret_cast<Enter>(dlsym(mono, "mono_threads_enter_gc_safe_region_unbalanced"));
-    MONO_EXIT_SAFE = reinterpret_cast<Exit>(dlsym(mono, "mono_threads_exit_gc_safe_region_unbalanced"));
-    MONO_THREAD_INFO = reinterpret_cast<void* (*)()>(dlsym(mono, "mono_thread_info_current_unchecked"));
-    MONO_ROOT_DOMAIN = reinterpret_cast<void* (*)()>(dlsym(mono, "mono_get_root_domain"));
-    MONO_STRING_NEW_UTF16 =
-        reinterpret_cast<void* (*)(void*, const jchar*, int32_t)>(dlsym(mono, "mono_string_new_utf16"));
-    if (!MONO_ENTER_SAFE || !MONO_EXIT_SAFE || !MONO_THREAD_INFO || !MONO_ROOT_DOMAIN || !MONO_STRING_NEW_UTF16)
+    MONO_ENTER_SAFE = lookUp<Enter>(mono, "mono_threads_enter_gc_safe_region_unbalanced");
+    MONO_EXIT_SAFE = lookUp<Exit>(mono, "mono_threads_exit_gc_safe_region_unbalanced");
+    MONO_THREAD_INFO = lookUp<void* (*)()>(mono, "mono_thread_info_current_unchecked");
+    MONO_ROOT_DOMAIN = lookUp<void* (*)()>(mono, "mono_get_root_domain");
+    MONO_STRING_NEW_UTF16 = lookUp<void* (*)(void*, const jchar*, int32_t)>(mono, "mono_string_new_utf16");
+    if (!MONO_ENTER_SAFE || !MONO_EXIT_SAFE || !MONO_THREAD_INFO || !MONO_ROOT_DOMAIN || !MONO_STRING_NEW_UTF16 ||
+        !monoInfo())
         return JNI_FALSE;
-    MONO_INFO = MONO_THREAD_INFO();
-    return MONO_INFO ? JNI_TRUE : JNI_FALSE;
+    const char* path = env->GetStringUTFChars(fixture, nullptr);
+    MONO_ENTRY = reinterpret_cast<void (*)(void**)>(monoEntryThunk(mono, path));
+    env->ReleaseStringUTFChars(fixture, path);
+    return MONO_ENTRY ? JNI_TRUE : JNI_FALSE;
 }
 
-// invokeNative's reads: both arrays' lengths and elements, each type name
-// matched against the interned literal, the method name's text, the
-// target's handle, and each value checked to be a String and read.
+// The runtime-entry floor: one call of the empty managed method.
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_runtimeEntry(JNIEnv*, jclass) {
+    if (UNMANAGED_ENTRY) {
+        UNMANAGED_ENTRY();
+        return;
+    }
+    void* stackdata;
+    void* exception = nullptr;
+    MONO_EXIT_SAFE(monoInfo(), &stackdata);
+    MONO_ENTRY(&exception);
+    MONO_INFO = MONO_ENTER_SAFE(&stackdata);
+}
+
+// invokeNative's reads: the typed arguments, the method name's text, the target's handle.
 JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_invokeReads(JNIEnv* env, jclass, jobject self,
                                                                           jstring name, jobjectArray values,
                                                                           jobjectArray types) {
-    jchar text[256];
-    jobject v[8];
-    const jsize n = env->GetArrayLength(values);
-    if (n > 8) return -1;
-    for (jsize i = 0; i < n; ++i) v[i] = env->GetObjectArrayElement(values, i);
-    const jsize t = env->GetArrayLength(types);
-    jlong sum = 0;
-    for (jsize i = 0; i < t; ++i) sum += env->IsSameObject(env->GetObjectArrayElement(types, i), INTEGER_NAME);
-    std::size_t used = readText(env, name, text);
-    sum += readHandle(env, self);
-    for (jsize i = 0; i < n; ++i) {
-        if (!env->IsInstanceOf(v[i], STRING_CLASS)) return -1;
-        if (used + static_cast<std::size_t>(env->GetStringLength(static_cast<jstring>(v[i]))) > 256) return -1;
-        used += readText(env, static_cast<jstring>(v[i]), text + used);
-    }
-    return sum + static_cast<jlong>(used);
+    jchar text[512];
+    jlong sum = readArguments(env, values, types, text, 256);
+    return sum + readText(env, name, text + 256, 256) + readHandle(env, self);
+}
+
+// invokeGenericNative's reads: invokeNative's and the holder's handle.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_genericReads(JNIEnv* env, jclass, jobject self,
+                                                                           jstring name, jobjectArray values,
+                                                                           jobjectArray types, jobject holder) {
+    jchar text[512];
+    jlong sum = readArguments(env, values, types, text, 256);
+    return sum + readText(env, name, text + 256, 256) + readHandle(env, self) + readHandle(env, holder);
+}
+
+// invokeStaticNative's reads: the typed arguments, the method and class
+// names' texts, the assembly's handle.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_staticReads(JNIEnv* env, jclass, jobject assembly,
+                                                                          jstring className, jstring name,
+                                                                          jobjectArray values, jobjectArray types) {
+    jchar text[768];
+    jlong sum = readArguments(env, values, types, text, 256);
+    return sum + readText(env, name, text + 256, 256) + readHandle(env, assembly) +
+           readText(env, className, text + 512, 256);
 }
 
 // createInstanceLib's reads: the class name's text, the assembly's handle,
-// both arrays' lengths.
+// both arrays' lengths (empty here).
 JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_createReads(JNIEnv* env, jclass, jstring className,
                                                                           jobject assembly, jobjectArray params,
                                                                           jobjectArray types) {
     jchar text[256];
-    if (env->GetStringLength(className) > 256) return -1;
-    jlong sum = static_cast<jlong>(readText(env, className, text));
-    sum += readHandle(env, assembly);
+    jlong sum = readText(env, className, text, 256) + readHandle(env, assembly);
     return sum + env->GetArrayLength(params) + env->GetArrayLength(types);
 }
 
-// accessNativeProperty's reads: the property name's and the type name's texts, the target's handle.
+// accessNativeProperty's reads: the property name's text, the type name's
+// length (its text is empty here), the target's handle.
 JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_propertyReads(JNIEnv* env, jclass, jobject self,
                                                                             jstring property, jstring type) {
     jchar text[512];
-    if (env->GetStringLength(property) > 256 || env->GetStringLength(type) > 256) return -1;
-    jlong sum = static_cast<jlong>(readText(env, property, text) + readText(env, type, text + 256));
-    return sum + readHandle(env, self);
+    return readText(env, property, text, 256) + readText(env, type, text + 256, 256) + readHandle(env, self);
+}
+
+// accessGenericNativeProperty's reads: the property name's text, the target's and the holder's handles.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_genericPropertyReads(JNIEnv* env, jclass, jobject self,
+                                                                                   jstring property, jobject holder) {
+    jchar text[256];
+    return readText(env, property, text, 256) + readHandle(env, self) + readHandle(env, holder);
+}
+
+// mutateNativeProperty's reads: the property name's text, the target's
+// handle, the type name by identity, the value checked to be a String and read.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_mutateReads(JNIEnv* env, jclass, jobject self,
+                                                                          jstring property, jobject value,
+                                                                          jstring type) {
+    jchar text[512];
+    jlong sum = readText(env, property, text, 256) + readHandle(env, self) + env->IsSameObject(type, INTEGER_NAME);
+    if (!env->IsInstanceOf(value, STRING_CLASS)) return -1;
+    return sum + readText(env, static_cast<jstring>(value), text + 256, 256);
+}
+
+// invokeForString's reads and result: the method name's text, the target's
+// handle, and a Java string of the result's text (given here).
+JNIEXPORT jstring JNICALL Java_org_orvane_net_bench_EmptyNative_stringCallReads(JNIEnv* env, jclass, jobject self,
+                                                                                jstring name, jstring result) {
+    jchar text[512];
+    jlong n = readText(env, name, text, 256) + readHandle(env, self);
+    jlong length = readText(env, result, text + 256, 256); // stands for the text the call gives
+    if (n < 0 || length < 0) return nullptr;
+    return env->NewString(text + 256, static_cast<jsize>(length));
+}
+
+// nativeString's reads: its text.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_textReads(JNIEnv* env, jclass, jstring value) {
+    jchar text[256];
+    return readText(env, value, text, 256);
 }
 
 // Mono's two transitions of a call: out of the GC-safe state a JVM thread
-// keeps outside calls, and back, as the bridge makes them; only on the
-// thread that prepared.
+// keeps outside calls, and back, as the bridge makes them.
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoTransitions(JNIEnv*, jclass) {
     void* stackdata;
-    MONO_EXIT_SAFE(MONO_INFO, &stackdata);
+    MONO_EXIT_SAFE(monoInfo(), &stackdata);
     MONO_INFO = MONO_ENTER_SAFE(&stackdata);
 }
 
@@ -131,10 +250,10 @@ JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoTransitions(JNI
 // once: nothing roots it, so the next collection takes it).
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoString(JNIEnv* env, jclass, jstring value) {
     jchar text[256];
-    if (env->GetStringLength(value) > 256) return;
-    const std::size_t n = readText(env, value, text);
+    const jlong n = readText(env, value, text, 256);
+    if (n < 0) return;
     void* stackdata;
-    MONO_EXIT_SAFE(MONO_INFO, &stackdata);
+    MONO_EXIT_SAFE(monoInfo(), &stackdata);
     MONO_STRING_NEW_UTF16(MONO_ROOT_DOMAIN(), text, static_cast<int32_t>(n));
     MONO_INFO = MONO_ENTER_SAFE(&stackdata);
 }

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "boundary/handle_field.h"
-#include "boundary/handles.h"
 #include "boundary/java_errors.h"
-#include "boundary/text.h"
-#include "operations/argument_decoding.h"
 
 namespace bexil::boundary {
 
@@ -29,6 +26,8 @@ void ensureLocalCapacity(JNIEnv* env, std::size_t elements, std::size_t perEleme
                                                       " JNI local references it needs can be reserved");
 }
 
+const char16_t NO_TEXT = 0; // the text of an empty or unread slot: never a null pointer
+
 } // namespace
 
 ArrayElements::ArrayElements(JNIEnv* env, jobjectArray array, const char* parameter) {
@@ -48,72 +47,74 @@ void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, 
     }
 }
 
-rt::Ref extractJarray(JNIEnv* env, const ArrayElements& wrappers) {
-    rt::Ref out = rt::newObjectArray(static_cast<int32_t>(wrappers.size()));
-    for (std::size_t i = 0; i < wrappers.size(); ++i) rt::arraySet(out, i, extractObject(env, wrappers[i]));
-    return out;
-}
-
-rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value) {
-    if (type.type == JavaType::Wrapper) return extractObject(env, value);
-    // A value that is not a Java string has no text: refuse it rather than
-    // read it as one.
-    if (!isJavaString(env, value)) {
-        rt::raise(rt::newArgumentError(rt::newString(std::u16string(u"a value typed ") +
-                                                     std::u16string(type.javaName()) +
-                                                     u" must be passed as a java.lang.String")));
+bool extractObject(JNIEnv* env, jobject wrapper, HeldHandle& held, NativeFailure& failure) {
+    jlong handle;
+    try {
+        handle = readHandleField(env, wrapper);
+    } catch (const JavaPending&) {
+        failure.javaPending(env); // NoSuchFieldError, raised again in its place
+        return false;
     }
-    return ops::decodeText(type.type, JavaChars(env, static_cast<jstring>(value)).view());
-}
-
-rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
-    rt::Ref out = rt::newObjectArray(static_cast<int32_t>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i >= types.size()) rt::raise(rt::newIndexOutOfRange());
-        rt::arraySet(out, i, decodeValue(env, types[i], values[i]));
-    }
-    return out;
+    if (held.tryHold(handle)) return true;
+    failure.notLive(handle);
+    return false;
 }
 
 CallArguments::CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types)
-    : slots_(values.size()), ready_(read(env, values, types)) {}
-
-CallArguments::CallArguments(JNIEnv* env, jobject value, const TypeName& type)
-    : slots_(1), ready_(readOne(env, slots_[0], value, type)) {}
-
-bool CallArguments::read(JNIEnv* env, const ArrayElements& values, const TypeNames& types) {
+    : slots_(values.size()) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i >= types.size()) return false;
-        if (!readOne(env, slots_[i], values[i], types[i])) return false;
+        if (i >= types.size()) {
+            failure_.shortTypes(); // the first missing entry is needed here
+            unreadFrom(i);
+            return;
+        }
+        if (!read(env, slots_[i], values[i], types[i].type, &types[i])) {
+            unreadFrom(i);
+            return;
+        }
     }
-    return true;
 }
 
-bool CallArguments::readOne(JNIEnv* env, ops::ArgumentSlot& slot, jobject value, const TypeName& type) {
-    slot.type = static_cast<int32_t>(type.type);
-    slot.record = -1;
-    if (type.type == JavaType::Wrapper) {
-        jlong handle;
-        try {
-            handle = readHandleField(env, value);
-        } catch (const JavaPending&) {
-            env->ExceptionClear(); // NoSuchFieldError: raised again in its place
-            return false;
+CallArguments::CallArguments(JNIEnv* env, const ArrayElements& wrappers) : slots_(wrappers.size()) {
+    for (std::size_t i = 0; i < wrappers.size(); ++i) {
+        if (!read(env, slots_[i], wrappers[i], JavaType::Wrapper, nullptr)) {
+            unreadFrom(i);
+            return;
         }
+    }
+}
+
+CallArguments::CallArguments(JNIEnv* env, jobject value, const TypeName& type) : slots_(1) {
+    if (!read(env, slots_[0], value, type.type, &type)) unreadFrom(0);
+}
+
+bool CallArguments::read(JNIEnv* env, rt::ArgumentSlot& slot, jobject value, JavaType type, const TypeName* name) {
+    slot.type = static_cast<int32_t>(type);
+    slot.record = rt::shared::HandleZeroRecord;
+    slot.unused = 0;
+    if (type == JavaType::Wrapper) {
         HeldHandle held;
-        if (!held.tryHold(handle)) return false;
+        if (!extractObject(env, value, held, failure_)) return false;
         slot.record = held.record();
         slot.text = nullptr;
         slot.length = 0;
         held_.push_back(std::move(held));
         return true;
     }
-    if (!isJavaString(env, value)) return false;
+    if (!isJavaString(env, value)) {
+        failure_.notAString(name->javaName());
+        return false;
+    }
     std::u16string_view text = texts_.read(env, static_cast<jstring>(value));
-    static const char16_t none = 0;
-    slot.text = text.empty() ? &none : text.data();
+    slot.text = text.empty() ? &NO_TEXT : text.data();
     slot.length = static_cast<int32_t>(text.size());
     return true;
+}
+
+void CallArguments::unreadFrom(std::size_t first) {
+    for (std::size_t i = first; i < slots_.size(); ++i)
+        slots_[i] = rt::ArgumentSlot{&NO_TEXT, 0, static_cast<int32_t>(JavaType::Unread),
+                                     rt::shared::HandleZeroRecord, 0};
 }
 
 } // namespace bexil::boundary

@@ -1,18 +1,15 @@
-// Reading Java argument arrays, and decoding typed Java arguments into
-// managed values.
+// Reading Java argument arrays, and the typed arguments of a whole call as
+// its managed operation reads them.
 #pragma once
 
 #include <jni.h>
 
-#include <string>
-#include <string_view>
-
 #include "boundary/handles.h"
 #include "boundary/java_type_names.h"
+#include "boundary/native_failure.h"
 #include "boundary/text.h"
 #include "common/inline_vector.h"
 #include "operations/call_request.h"
-#include "runtime/runtime.h"
 
 namespace bexil::boundary {
 
@@ -38,42 +35,45 @@ private:
 using TypeNames = InlineVector<TypeName, 8>;
 void extractJStringArray(JNIEnv* env, jobjectArray jarr, const char* parameter, TypeNames& out);
 
-// object[] of the objects behind the wrappers of a Java array, in order.
-rt::Ref extractJarray(JNIEnv* env, const ArrayElements& wrappers);
+// extractObject where a failure has to wait: holds the record behind a
+// wrapper, or keeps its failure (no "plongObj", a handle that is not live)
+// and answers false, holding nothing.
+bool extractObject(JNIEnv* env, jobject wrapper, HeldHandle& held, NativeFailure& failure);
 
-// One value typed by its Java type name.
-rt::Ref decodeValue(JNIEnv* env, const TypeName& type, jobject value);
-
-// object[] of the values typed by types; a types list shorter than the
-// values fails with an index error where the first missing entry is needed.
-rt::Ref extractParameterArray(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
-
-// The typed arguments of a call as one managed operation reads them: texts
-// copied, wrappers' handles held. Made only when no argument would fail on
-// the native side of decoding (a value that is not a Java string, a wrapper
-// without "plongObj" or with a handle that is not live, a types list too
-// short): ready() is false then, and the caller decodes the arguments one by
-// one (extractParameterArray), which raises that failure in its place, after
-// the failures of the arguments before it.
+// The arguments of a whole call as its managed operation reads them, in
+// order: texts copied, wrappers' handles held. The first argument that
+// cannot be read (a value that is not a Java string, a wrapper without
+// "plongObj" or with a handle that is not live, a types list too short)
+// ends the reading: its slot and the rest are marked unread, and its
+// failure is kept, for the managed decoding raises the failures of the
+// arguments before it first and then stops there (check).
 class CallArguments {
 public:
+    // Values typed by their Java type names.
     CallArguments(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
+    // Wrapper objects only.
+    explicit CallArguments(JNIEnv* env, const ArrayElements& wrappers);
     // One value typed by its Java type name (a property's new value).
     CallArguments(JNIEnv* env, jobject value, const TypeName& type);
     CallArguments(const CallArguments&) = delete;
     CallArguments& operator=(const CallArguments&) = delete;
 
-    bool ready() const noexcept { return ready_; }
     ops::ArgumentSlots slots() const noexcept { return {slots_.data(), slots_.size()}; }
 
-private:
-    bool read(JNIEnv* env, const ArrayElements& values, const TypeNames& types);
-    bool readOne(JNIEnv* env, ops::ArgumentSlot& slot, jobject value, const TypeName& type);
+    // What the whole call's outcome leaves to the caller inside the guard:
+    // the kept failure when it stopped at an unread argument.
+    void check(ops::Outcome outcome) const {
+        if (outcome == ops::Outcome::Stopped) failure_.raise();
+    }
 
+private:
+    bool read(JNIEnv* env, rt::ArgumentSlot& slot, jobject value, JavaType type, const TypeName* name);
+    void unreadFrom(std::size_t first);
+
+    NativeFailure failure_;
     TextStore texts_;
-    InlineBlock<ops::ArgumentSlot, 8> slots_;
+    InlineBlock<rt::ArgumentSlot, 8> slots_;
     InlineVector<HeldHandle, 4> held_;
-    bool ready_;
 };
 
 } // namespace bexil::boundary

@@ -248,6 +248,13 @@ InternObj* HandleArena::allocate() {
 
 void HandleArena::publish(InternObj* r) noexcept { r->state.store(LIVE | 1, std::memory_order_release); }
 
+uint32_t HandleArena::prepareNext() noexcept {
+    ThreadCache* c = cache();
+    if (!c || c->freeHead == NONE) return NONE; // fresh records come in order, which the processor sees itself
+    __builtin_prefetch(&records_[c->freeHead], 1);
+    return c->freeHead;
+}
+
 uint32_t HandleArena::take(ThreadCache& c) {
     if (c.freeHead == NONE && c.freshNext == c.freshEnd) {
         if (&c == &shared_) {

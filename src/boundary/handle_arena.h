@@ -53,6 +53,7 @@ using org::orvane::net::InternObj;
 
 class HandleArena {
 public:
+    static constexpr uint32_t NONE = 0xFFFFFFFFu;
     static constexpr std::size_t DEFAULT_RESERVE = std::size_t(1) << 30;
     static constexpr uint32_t DEFAULT_QUARANTINE = uint32_t(1) << 20;
     static constexpr uint32_t DEFAULT_BATCH = 1024;
@@ -71,6 +72,10 @@ public:
     InternObj* allocate();
     // Makes a record live, with one use: the owner's.
     void publish(InternObj* record) noexcept;
+    // The index of the record the calling thread's next allocate will most
+    // likely give, its cache line asked for ahead (records issued again after
+    // the quarantine are cold); NONE when there is no telling.
+    uint32_t prepareNext() noexcept;
 
     // A use of a record: counted in its state (slot null), or announced in
     // a slot of the holding thread's own. Given back on the thread that took it.
@@ -132,7 +137,6 @@ private:
     static constexpr uint32_t SHARED = 0x40000000u;
     static constexpr uint32_t PENDING = 0x20000000u;
     static constexpr uint32_t COUNT = PENDING - 1;
-    static constexpr uint32_t NONE = 0xFFFFFFFFu;
     static constexpr std::size_t CHUNK_RECORDS = std::size_t(1) << 16;
 
     // Each thread that holds a shared record gets a block of slots, one

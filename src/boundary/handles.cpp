@@ -22,12 +22,13 @@ namespace {
 }
 
 // The strong roots of the records: record i's root is slot i % PAGE of root
-// array i / PAGE, made when the arena first issues a record of that page.
+// array i / PAGE (as RootPages.cs reads them), made when the arena first
+// issues a record of that page.
 // Pages live for the process, like the arena. A slot is 8 bytes: with its
 // record, 24 bytes for every live or waiting handle.
 class Roots {
 public:
-    static constexpr std::size_t PAGE = std::size_t(1) << 16;
+    static constexpr std::size_t PAGE = std::size_t(1) << rt::shared::RootPageBits;
 
     // The page of a record about to be issued, made if it is the first, and
     // known to managed code before the record is. No lock is held while the
@@ -97,6 +98,12 @@ jlong issue(Fill&& fill) {
         throw;
     }
     arena.publish(record);
+    // The next record this thread issues, and its root slot, fetched while the call goes on.
+    uint32_t next = arena.prepareNext();
+    if (next != HandleArena::NONE) {
+        rt::RootArray nextPage = Roots::instance().pageOf(next);
+        if (nextPage != rt::RootArray{}) rt::prefetchRootSlot(nextPage, next % Roots::PAGE);
+    }
     return HandleArena::getAsLong(record);
 }
 
@@ -162,24 +169,7 @@ rt::Ref HeldHandle::ref() const {
     return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
 }
 
-rt::Ref resolveHandle(jlong handle) {
-    if (handle == 0) return rt::nullRecordError();
-    HandleArena& arena = HandleArena::instance();
-    HandleArena::Hold use = holdRecord(arena, handle);
-    if (!use.record) notLive(handle);
-    // The use keeps a concurrent deleteHelper from clearing the root while the
-    // call makes a Ref of its own; from then on the call holds the object
-    // through that Ref alone, so the use ends here.
-    struct LetGo {
-        HandleArena& arena;
-        const HandleArena::Hold& use;
-        ~LetGo() { letGo(arena, use); }
-    } end{arena, use};
-    uint32_t index = arena.indexOf(use.record);
-    return rt::rootSlot(Roots::instance().pageOf(index), index % Roots::PAGE);
-}
-
-rt::Ref extractObject(JNIEnv* env, jobject wrapper) { return resolveHandle(readHandleField(env, wrapper)); }
+HeldHandle extractObject(JNIEnv* env, jobject wrapper) { return HeldHandle(readHandleField(env, wrapper)); }
 
 bool releaseHandleNatively(jlong handle) noexcept {
     if (handle == 0) return true;

@@ -5,6 +5,7 @@
 
 #include "boundary/handle_arena.h"
 #include "runtime/runtime.h"
+#include "runtime/shared_layout.h"
 
 namespace bexil::boundary {
 
@@ -26,8 +27,8 @@ jlong wrapInto(const Fill& fill) {
 
 // A handle's record, in use while this lives: a concurrent deleteHelper
 // leaves its root in place until then, so managed code may read the slot.
-// Handle zero holds no record (record() is -1) and stands for the
-// null-reference error object.
+// Handle zero holds no record (record() is shared::HandleZeroRecord) and
+// stands for the null-reference error object.
 class HeldHandle {
 public:
     HeldHandle() noexcept = default;
@@ -51,8 +52,10 @@ public:
     bool tryHold(jlong handle);
 
     int32_t record() const noexcept {
-        return use_.record ? static_cast<int32_t>(HandleArena::instance().indexOf(use_.record)) : -1;
+        return use_.record ? static_cast<int32_t>(HandleArena::instance().indexOf(use_.record))
+                           : rt::shared::HandleZeroRecord;
     }
+    jlong handle() const noexcept { return handle_; }
     // The object, as a Ref of the caller's own (the null-reference error for handle zero).
     rt::Ref ref() const;
 
@@ -63,13 +66,11 @@ private:
     HandleArena::Hold use_;
 };
 
-// The object behind a handle, as a Ref of the caller's own: a concurrent
-// release cannot take it away. Zero yields the null-reference error object;
-// a number that is not a live handle raises System.ObjectDisposedException.
-rt::Ref resolveHandle(jlong handle);
-
-// The object behind a wrapper's "plongObj" field.
-rt::Ref extractObject(JNIEnv* env, jobject wrapper);
+// extractObject: the record behind a wrapper's "plongObj" field, held. A
+// wrapper without the field leaves the JVM's NoSuchFieldError pending
+// (JavaPending); a number that is not a live handle raises
+// System.ObjectDisposedException.
+HeldHandle extractObject(JNIEnv* env, jobject wrapper);
 
 // Releases a handle; zero does nothing. A number that is not a live handle
 // raises System.ObjectDisposedException. Calls already resolving it finish

@@ -36,8 +36,18 @@ JavaThrow JavaThrow::net(const rt::Ref& exception) {
     return t;
 }
 
+JavaThrow JavaThrow::again(jthrowable kept) {
+    JavaThrow t;
+    t.kept_ = kept;
+    return t;
+}
+
 void JavaThrow::raise(JNIEnv* env) const noexcept {
     if (empty() || env->ExceptionCheck()) return;
+    if (kept_ != nullptr) {
+        env->Throw(kept_);
+        return;
+    }
     if (!net_) {
         if (className_) throwJava(env, className_, message_.c_str());
         return;

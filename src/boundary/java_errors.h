@@ -27,9 +27,12 @@ public:
     JavaThrow(const char* className, std::string message) : className_(className), message_(std::move(message)) {}
     // org.orvane.net.NetException for a managed exception.
     static JavaThrow net(const rt::Ref& exception);
+    // A Java exception taken from the JVM earlier in this native call (a
+    // local reference), raised again as it is.
+    static JavaThrow again(jthrowable kept);
 
     const char* what() const noexcept override { return "Java exception to raise"; }
-    bool empty() const noexcept { return className_ == nullptr && !net_; }
+    bool empty() const noexcept { return className_ == nullptr && !net_ && kept_ == nullptr; }
     // Leaves the exception pending, unless one already is.
     void raise(JNIEnv* env) const noexcept;
 
@@ -38,6 +41,7 @@ private:
     std::string message_;
     bool net_ = false;
     std::u16string netMessage_, netType_;
+    jthrowable kept_ = nullptr;
 };
 
 // Raises java.lang.NullPointerException naming the parameter (as JavaThrow).

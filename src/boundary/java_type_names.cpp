@@ -11,11 +11,8 @@ namespace bexil::boundary {
 
 namespace {
 
-using ops::TYPE_ROWS;
-using ops::WRAPPER_TYPE_NAME;
-
-constexpr std::size_t NAMES = TYPE_ROWS.size() + 1; // the rows, then the wrapper type name
-static_assert(static_cast<std::size_t>(JavaType::Wrapper) == TYPE_ROWS.size(), "the wrapper follows the rows");
+constexpr std::size_t NAMES = rt::JAVA_TYPE_ROW_COUNT + 1; // the rows, then the wrapper type name
+static_assert(static_cast<std::size_t>(JavaType::Wrapper) == rt::JAVA_TYPE_ROW_COUNT, "the wrapper follows the rows");
 
 // Global references to java.lang.String and to the interned instance of each
 // name, made once; a bootstrap class and interned strings stay valid.
@@ -27,9 +24,7 @@ struct Literals {
 std::atomic<const Literals*> LITERALS{nullptr};
 std::mutex LITERALS_MADE;
 
-std::u16string_view nameAt(std::size_t i) {
-    return i < TYPE_ROWS.size() ? TYPE_ROWS[i].javaName : WRAPPER_TYPE_NAME;
-}
+std::u16string_view nameAt(std::size_t i) { return TypeResolver::javaName(static_cast<JavaType>(i)); }
 
 jobject global(JNIEnv* env, jobject local) {
     if (local == nullptr) throw JavaPending();
@@ -84,7 +79,7 @@ TypeName readTypeName(JNIEnv* env, jstring name, std::size_t position) {
     uint8_t guess = hint.load(std::memory_order_relaxed);
     if (env->IsSameObject(name, l.names[guess])) return TypeName{static_cast<JavaType>(guess), nullptr};
     JavaChars chars(env, name);
-    TypeName t{ops::javaTypeOf(chars.view()), nullptr};
+    TypeName t{TypeResolver::codeOf(chars.view()), nullptr};
     if (t.type == JavaType::Other) {
         t.text = std::make_unique<std::u16string>(chars.view());
     } else if (env->IsSameObject(name, l.names[static_cast<std::size_t>(t.type)])) {

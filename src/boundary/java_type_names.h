@@ -11,7 +11,8 @@
 
 namespace bexil::boundary {
 
-using ops::JavaType;
+using rt::JavaType;
+using org::orvane::net::TypeResolver;
 
 // A Java type name as read; text is kept only for a name outside the table.
 struct TypeName {
@@ -19,9 +20,8 @@ struct TypeName {
     std::unique_ptr<std::u16string> text;
 
     std::u16string_view javaName() const {
-        if (ops::isRow(type)) return ops::TYPE_ROWS[static_cast<std::size_t>(type)].javaName;
-        if (type == JavaType::Wrapper) return ops::WRAPPER_TYPE_NAME;
-        return text ? std::u16string_view(*text) : std::u16string_view();
+        if (type == JavaType::Other) return text ? std::u16string_view(*text) : std::u16string_view();
+        return TypeResolver::javaName(type);
     }
 };
 

@@ -39,9 +39,4 @@ jstring toJavaString(JNIEnv* env, std::u16string_view text) {
     return s;
 }
 
-jstring toJavaString(JNIEnv* env, const rt::Ref& str) {
-    if (str.isNull()) return nullptr;
-    return toJavaString(env, rt::toUtf16(str));
-}
-
 } // namespace bexil::boundary

@@ -31,7 +31,6 @@ public:
     void read(JNIEnv* env, jstring str);
 
     std::u16string_view view() const noexcept { return text_.view(); }
-    std::u16string text() const { return std::u16string(view()); }
 
 private:
     InlineText<INLINE> text_;
@@ -57,16 +56,10 @@ private:
     InlineVector<std::unique_ptr<char16_t[]>, 2> heap_;
 };
 
-// The text of a Java string.
-inline std::u16string javaText(JNIEnv* env, jstring str) { return JavaChars(env, str).text(); }
-
 // The managed string for a Java string (never null: callers check first).
 rt::Ref extractString(JNIEnv* env, jstring str);
 
 // A Java string for UTF-16 text.
 jstring toJavaString(JNIEnv* env, std::u16string_view text);
-
-// A Java string for a managed string; a null Ref gives a Java null.
-jstring toJavaString(JNIEnv* env, const rt::Ref& str);
 
 } // namespace bexil::boundary

@@ -14,15 +14,47 @@ const char16_t* charsOf(std::u16string_view text) {
 
 int32_t lengthOf(std::u16string_view text) { return static_cast<int32_t>(text.size()); }
 
+int32_t countOf(ArgumentSlots args) { return static_cast<int32_t>(args.count); }
+
+Outcome outcome(int32_t code) { return static_cast<Outcome>(code); }
+
 } // namespace
 
-void invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots args, int32_t result, int32_t holder) {
-    rt::invokeInto(target, charsOf(methodName), lengthOf(methodName), args.slots, static_cast<int32_t>(args.count),
-                   result, holder);
+Outcome invokeInto(int32_t target, std::u16string_view methodName, ArgumentSlots args, int32_t result,
+                   int32_t holder) {
+    return outcome(rt::invokeInto(target, charsOf(methodName), lengthOf(methodName), args.slots, countOf(args), result,
+                                  holder));
 }
 
-void mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value) {
-    rt::mutateInto(target, charsOf(propertyName), lengthOf(propertyName), value.slots);
+Outcome staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,
+                         ArgumentSlots args, int32_t result, int32_t holder) {
+    return outcome(rt::staticInvokeInto(assembly, charsOf(className), lengthOf(className), charsOf(methodName),
+                                        lengthOf(methodName), args.slots, countOf(args), result, holder));
+}
+
+Outcome createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
+    return outcome(
+        rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, countOf(args), result));
+}
+
+void createByNameInto(std::u16string_view libName, std::u16string_view className, int32_t result) {
+    rt::createByNameInto(charsOf(libName), lengthOf(libName), charsOf(className), lengthOf(className), result);
+}
+
+Outcome createByNameWithArgsInto(std::u16string_view libName, std::u16string_view className, ArgumentSlots args,
+                                 int32_t result) {
+    return outcome(rt::createByNameWithArgsInto(charsOf(libName), lengthOf(libName), charsOf(className),
+                                                lengthOf(className), args.slots, countOf(args), result));
+}
+
+Outcome propertyInto(int32_t target, std::u16string_view propertyName, std::u16string_view targetType,
+                     int32_t result, int32_t holder) {
+    return outcome(rt::propertyInto(target, charsOf(propertyName), lengthOf(propertyName), charsOf(targetType),
+                                    lengthOf(targetType), result, holder));
+}
+
+Outcome mutateInto(int32_t target, std::u16string_view propertyName, ArgumentSlots value) {
+    return outcome(rt::mutateInto(target, charsOf(propertyName), lengthOf(propertyName), value.slots));
 }
 
 void invokeForString(int32_t target, std::u16string_view methodName, StringResult& out) {
@@ -43,27 +75,6 @@ void invokeForString(int32_t target, std::u16string_view methodName, StringResul
     if (length > capacity) rt::takeLongText(buffer, length);
 }
 
-bool staticInvokeInto(int32_t assembly, std::u16string_view className, std::u16string_view methodName,
-                      ArgumentSlots args, int32_t result, int32_t holder) {
-    return rt::staticInvokeInto(assembly, charsOf(className), lengthOf(className), charsOf(methodName),
-                                lengthOf(methodName), args.slots, static_cast<int32_t>(args.count), result, holder) != 0;
-}
-
-void createInto(int32_t assembly, std::u16string_view className, ArgumentSlots args, int32_t result) {
-    rt::createInto(assembly, charsOf(className), lengthOf(className), args.slots, static_cast<int32_t>(args.count),
-                   result);
-}
-
-void propertyInto(int32_t target, std::u16string_view propertyName, std::u16string_view targetType, int32_t result,
-                  int32_t holder) {
-    rt::propertyInto(target, charsOf(propertyName), lengthOf(propertyName), charsOf(targetType),
-                     lengthOf(targetType), result, holder);
-}
-
 void newHelperInto(int32_t result) { rt::newHelperInto(result); }
-
-bool isHelperRecord(int32_t record) { return rt::isHelperRecord(record); }
-
-bool isAssemblyRecord(int32_t record) { return rt::isAssemblyRecord(record); }
 
 } // namespace bexil::ops

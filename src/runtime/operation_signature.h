@@ -1,17 +1,20 @@
 // The vocabulary of the operations table: a tag for each managed type that
 // an operation takes or gives, and Operation<Signature>, the typed callable
-// each table line declares. A signature is a function type over tags, such
-// as net::MethodInfo(net::Type, net::String, net::TypeArray); from it come
-// the C++ parameter and result types, each backend's call, and the managed
-// type names that the backends check at start-up.
+// each table line declares. A signature is a function type over tags with
+// named parameters, such as net::String(net::Assembly assembly); from it
+// come the C++ parameter and result types, each backend's call, and the
+// managed type names that the backends check at start-up; from its text,
+// the parameter names of the generated shims and of those checks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bexil::rt {
 
 class Ref;
+struct ArgumentSlot;
 
 namespace net {
 
@@ -24,62 +27,39 @@ enum class Kind {
     Handle, // a GC handle the caller keeps owning (IntPtr), as void*
     Chars,  // UTF-16 code units in native memory that managed code reads (char*)
     CharBuffer, // native memory that managed code writes UTF-16 code units into (char*)
-    Memory, // native memory of the caller's that managed code reads (IntPtr), as const void*
+    Slots,  // argument slots in native memory that managed code reads (ArgumentSlot*)
+    Facts,  // 32-bit numbers in native memory that managed code reads (int*)
 };
 
-// A managed reference type, by its full name as the runtime writes it.
-#define BEXIL_MANAGED_REFERENCE(Tag, FullName)                   \
+// A tag: how its values cross, and the full name of its managed type as
+// the runtime writes it.
+#define BEXIL_TAG(Tag, TagKind, FullName)                        \
     struct Tag {                                                 \
-        static constexpr Kind kind = Kind::Object;               \
+        static constexpr Kind kind = Kind::TagKind;              \
         static constexpr const char* name = FullName;            \
     };
 
-BEXIL_MANAGED_REFERENCE(Object, "System.Object")
-BEXIL_MANAGED_REFERENCE(String, "System.String")
-BEXIL_MANAGED_REFERENCE(Type, "System.Type")
-BEXIL_MANAGED_REFERENCE(Exception, "System.Exception")
-BEXIL_MANAGED_REFERENCE(Array, "System.Array")
-BEXIL_MANAGED_REFERENCE(ObjectArray, "System.Object[]")
-BEXIL_MANAGED_REFERENCE(StringArray, "System.String[]")
-BEXIL_MANAGED_REFERENCE(TypeArray, "System.Type[]")
-BEXIL_MANAGED_REFERENCE(MemberInfo, "System.Reflection.MemberInfo")
-BEXIL_MANAGED_REFERENCE(MethodBase, "System.Reflection.MethodBase")
-BEXIL_MANAGED_REFERENCE(MethodInfo, "System.Reflection.MethodInfo")
-BEXIL_MANAGED_REFERENCE(PropertyInfo, "System.Reflection.PropertyInfo")
-BEXIL_MANAGED_REFERENCE(Assembly, "System.Reflection.Assembly")
-BEXIL_MANAGED_REFERENCE(ResolveEventArgs, "System.ResolveEventArgs")
+// Managed reference types.
+BEXIL_TAG(Object, Object, "System.Object")
+BEXIL_TAG(String, Object, "System.String")
+BEXIL_TAG(Type, Object, "System.Type")
+BEXIL_TAG(Exception, Object, "System.Exception")
+BEXIL_TAG(Array, Object, "System.Array")
+BEXIL_TAG(ObjectArray, Object, "System.Object[]")
+BEXIL_TAG(StringArray, Object, "System.String[]")
+BEXIL_TAG(Assembly, Object, "System.Reflection.Assembly")
+BEXIL_TAG(ResolveEventArgs, Object, "System.ResolveEventArgs")
+// Values and native memory.
+BEXIL_TAG(Int32, Int32, "System.Int32")
+BEXIL_TAG(Flag, Flag, "System.Int32")
+BEXIL_TAG(Void, Void, "System.Void")
+BEXIL_TAG(Handle, Handle, "System.IntPtr")
+BEXIL_TAG(Chars, Chars, "System.Char*")
+BEXIL_TAG(CharBuffer, CharBuffer, "System.Char*")
+BEXIL_TAG(Slots, Slots, "Bexil.Runtime.ArgumentSlot*")
+BEXIL_TAG(Facts, Facts, "System.Int32*")
 
-#undef BEXIL_MANAGED_REFERENCE
-
-struct Int32 {
-    static constexpr Kind kind = Kind::Int32;
-    static constexpr const char* name = "System.Int32";
-};
-struct Flag {
-    static constexpr Kind kind = Kind::Flag;
-    static constexpr const char* name = "System.Int32";
-};
-struct Void {
-    static constexpr Kind kind = Kind::Void;
-    static constexpr const char* name = "System.Void";
-};
-struct Handle {
-    static constexpr Kind kind = Kind::Handle;
-    static constexpr const char* name = "System.IntPtr";
-};
-struct Chars {
-    static constexpr Kind kind = Kind::Chars;
-    static constexpr const char* name = "System.Char*";
-};
-struct CharBuffer {
-    static constexpr Kind kind = Kind::CharBuffer;
-    static constexpr const char* name = "System.Char*";
-};
-
-struct Memory {
-    static constexpr Kind kind = Kind::Memory;
-    static constexpr const char* name = "System.IntPtr";
-};
+#undef BEXIL_TAG
 
 // The C++ types of a tag: as a parameter and as a result.
 template <Kind K>
@@ -116,10 +96,13 @@ template <>
 struct CppTypes<Kind::CharBuffer> {
     using Param = char16_t*;
 };
-
 template <>
-struct CppTypes<Kind::Memory> {
-    using Param = const void*;
+struct CppTypes<Kind::Slots> {
+    using Param = const ArgumentSlot*;
+};
+template <>
+struct CppTypes<Kind::Facts> {
+    using Param = const int32_t*;
 };
 
 template <class Tag>
@@ -128,13 +111,28 @@ template <class Tag>
 using CppResult = typename CppTypes<Tag::kind>::Result;
 
 // A signature as data: the result's and each parameter's managed type, by
-// full name (what a backend checks of a bound method), and how each crosses.
+// full name (what a backend checks of a bound method), how each crosses,
+// and the signature's text as the table writes it (for the names).
 struct SignatureInfo {
     const char* result;
     const char* const* params;
     std::size_t paramCount;
     Kind resultKind;
     const Kind* paramKinds;
+    const char* text;
+
+    // The name of parameter i, from the text: "Int32(Int32 page, ObjectArray slots)" names 1 "slots";
+    // empty without a text.
+    std::string paramName(std::size_t i) const {
+        if (text == nullptr) return {};
+        std::string t = text;
+        std::size_t from = t.find('(') + 1;
+        for (std::size_t k = 0; k < i; ++k) from = t.find(',', from) + 1;
+        std::size_t end = t.find_first_of(",)", from);
+        std::string param = t.substr(from, end - from);
+        while (!param.empty() && param.back() == ' ') param.pop_back();
+        return param.substr(param.rfind(' ') + 1);
+    }
 };
 
 template <class Sig>
@@ -144,7 +142,9 @@ struct Signature<R(P...)> {
     static constexpr std::size_t paramCount = sizeof...(P);
     static constexpr const char* params[sizeof...(P) + 1] = {P::name..., nullptr};
     static constexpr Kind paramKinds[sizeof...(P) + 1] = {P::kind..., Kind::Void};
-    static constexpr SignatureInfo info() { return SignatureInfo{R::name, params, paramCount, R::kind, paramKinds}; }
+    static constexpr SignatureInfo info(const char* text = nullptr) {
+        return SignatureInfo{R::name, params, paramCount, R::kind, paramKinds, text};
+    }
 };
 
 // One runtime operation: called like the function it stands for, it runs

@@ -1,5 +1,5 @@
 // The runtime operations of the table, declared as typed callables in
-// bexil::rt (rt::getType(obj), rt::invoke(method, target, args), ...). Each
+// bexil::rt (rt::loadFile(path), rt::invokeInto(target, ...), ...). Each
 // backend defines them over its own bindings; a managed exception raised by
 // one surfaces as ManagedError.
 #pragma once

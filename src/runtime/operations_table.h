@@ -1,95 +1,74 @@
 // The runtime operations, each described once: its C++ name, the name of
-// the static method of Bexil.Runtime.Ops (src/runtime/managed/RuntimeOps.cs)
-// that does it, and its signature over the tags of operation_signature.h.
-// From this table come the C++ declarations (operations.h), each backend's
-// bindings (the Mono thunks, the CoreCLR function pointers and their C#
-// entry shims), and the start-up checks of every managed method's real
-// result and parameter types. Adding an operation is one line here and its
-// body in Ops.
+// the static method of Bexil.Runtime.Ops that does it, and its signature
+// over the tags of operation_signature.h, each parameter named as the
+// managed method names it. From this table come the C++ declarations
+// (operations.h), each backend's bindings (the Mono thunks, the CoreCLR
+// function pointers and their generated C# entry shims, which carry the
+// names), and the start-up checks of every managed method's real result,
+// parameter types and parameter names. Adding an operation is one line here
+// and its body in Ops.
 #pragma once
 
 #include "runtime/operation_signature.h"
 
 // X(cppName, ManagedName, Signature)
-#define BEXIL_RUNTIME_OPERATIONS(X)                                               \
-    /* Errors */                                                                  \
-    X(exceptionToString, ExceptionToString, String(Exception))                    \
-    X(exceptionMessage, ExceptionMessage, String(Exception))                      \
-    X(newInvalidOperation, NewInvalidOperation, Object(String))                   \
-    X(newObjectDisposed, NewObjectDisposed, Object(String))                       \
-    X(newArgumentError, NewArgumentError, Object(String))                         \
-    X(newOutOfMemory, NewOutOfMemory, Object(String))                             \
-    X(newIndexOutOfRange, NewIndexOutOfRange, Object())                           \
-    X(nullRecordError, NullRecordError, Object())                                 \
-    X(isAmbiguousMatch, IsAmbiguousMatch, Flag(Exception))                        \
-    /* Objects */                                                                 \
-    X(getType, GetType, Type(Object))                                             \
-    X(toString, ToStringOf, String(Object))                                       \
-    X(typeFullName, TypeFullName, String(Type))                                   \
-    X(memberName, MemberName, String(MemberInfo))                                 \
-    X(asString, AsString, String(Object))                                         \
-    X(isString, IsString, Flag(Object))                                           \
-    /* Arrays of objects and of types */                                          \
-    X(newObjectArray, NewObjectArray, ObjectArray(Int32))                         \
-    X(newTypeArray, NewTypeArray, TypeArray(Int32))                               \
-    X(argumentTypes, ArgumentTypes, TypeArray(ObjectArray))                       \
-    /* Text */                                                                    \
-    X(indexOf, IndexOf, Int32(String, String))                                    \
-    X(substring, Substring, String(String, Int32, Int32))                         \
-    /* Loading and the domain */                                                  \
-    X(loadFile, LoadFile, Assembly(String))                                       \
-    X(load, Load, Assembly(String))                                               \
-    X(asAssembly, AsAssembly, Assembly(Object))                                   \
-    X(assemblyGetType, AssemblyGetType, Type(Assembly, String))                   \
-    X(assemblyFullName, AssemblyFullName, String(Assembly))                       \
-    X(assemblyFilePaths, AssemblyFilePaths, StringArray(Assembly))                \
-    X(domainAssemblies, DomainAssemblies, ObjectArray())                          \
-    X(resolveEventName, ResolveEventName, String(ResolveEventArgs))               \
-    X(addAssemblyResolveHandler, AddAssemblyResolveHandler, Void())               \
-    /* Activation */                                                              \
-    X(createInstanceByName, CreateInstanceByName, Object(String, String))         \
-    X(createInstance, CreateInstance, Object(Type, ObjectArray))                  \
-    /* Types and members */                                                       \
-    X(typeGetType, TypeGetType, Type(String))                                     \
-    X(getMethodByTypes, GetMethodByTypes, MethodInfo(Type, String, TypeArray))    \
-    X(getMethodWithDefaults, GetMethodWithDefaults, MethodInfo(Type, String, TypeArray)) \
-    X(withDefaults, WithDefaults, ObjectArray(MethodBase, ObjectArray))           \
-    X(getMethodByName, GetMethodByName, MethodInfo(Type, String))                 \
-    X(parameterCount, ParameterCount, Int32(MethodBase))                          \
-    X(returnType, ReturnType, Type(MethodInfo))                                   \
-    X(invoke, Invoke, Object(MethodBase, Object, ObjectArray))                    \
-    X(getProperty, GetProperty, PropertyInfo(Type, String))                       \
-    X(getPropertyTyped, GetPropertyTyped, PropertyInfo(Type, String, Type))       \
-    X(indexParameterCount, IndexParameterCount, Int32(PropertyInfo))              \
-    X(getValue, GetValue, Object(PropertyInfo, Object))                           \
-    X(setValue, SetValue, Void(PropertyInfo, Object, Object))                     \
-    /* Conversion under the calling thread's current culture */                   \
-    X(changeType, ChangeType, Object(String, Type))                               \
-    X(parseDate, ParseDate, Object(String))                                       \
-    X(asDateTime, AsDateTime, Object(Object))                                     \
-    X(dateToString, DateToString, String(Object, String))                         \
-    /* Files and console */                                                       \
-    X(fileExists, FileExists, Flag(String))                                       \
-    X(getDirectoryName, GetDirectoryName, String(String))                         \
-    X(consoleWriteLine, ConsoleWriteLine, Void(String))                           \
-    /* The result-holder class */                                                 \
-    X(asHelper, AsHelper, Object(Object))                                         \
-    X(helperSetType, HelperSetType, Void(Object, String))                         \
-    X(helperSetValue, HelperSetValue, Void(Object, String))                       \
-    /* Whole calls (FastOps.cs): records are handle records, whose roots are */  \
-    /* the slots of the root pages installed first; -1 for handle zero */         \
-    X(installRootPage, InstallRootPage, Void(Int32, ObjectArray))                 \
-    X(newStringInto, NewStringInto, Void(Chars, Int32, Int32))                    \
-    X(newHelperInto, NewHelperInto, Void(Int32))                                  \
-    X(isHelperRecord, IsHelperRecord, Flag(Int32))                                \
-    X(isAssemblyRecord, IsAssemblyRecord, Flag(Int32))                            \
-    X(invokeInto, InvokeInto, Void(Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
-    X(staticInvokeInto, StaticInvokeInto, Int32(Int32, Chars, Int32, Chars, Int32, Memory, Int32, Int32, Int32)) \
-    X(createInto, CreateInto, Void(Int32, Chars, Int32, Memory, Int32, Int32))    \
-    X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
-    X(mutateInto, MutateInto, Void(Int32, Chars, Int32, Memory))                  \
-    X(invokeForStringInto, InvokeForStringInto, Int32(Int32, Chars, Int32, CharBuffer, Int32)) \
-    X(takeLongText, TakeLongText, Void(CharBuffer, Int32))
+#define BEXIL_RUNTIME_OPERATIONS(X)                                                                            \
+    /* Errors, for the failure convention and the errors the library makes itself (RuntimeOps.cs) */         \
+    X(exceptionToString, ExceptionToString, String(Exception error))                                          \
+    X(exceptionMessage, ExceptionMessage, String(Exception error))                                            \
+    X(newInvalidOperation, NewInvalidOperation, Object(String message))                                       \
+    X(newObjectDisposed, NewObjectDisposed, Object(String message))                                           \
+    X(newArgumentError, NewArgumentError, Object(String message))                                             \
+    X(newOutOfMemory, NewOutOfMemory, Object(String message))                                                 \
+    X(newIndexOutOfRange, NewIndexOutOfRange, Object())                                                       \
+    X(nullRecordError, NullRecordError, Object())                                                             \
+    X(getType, GetType, Type(Object o))                                                                        \
+    X(typeFullName, TypeFullName, String(Type type))                                                          \
+    /* The runtime's own cast errors of the result-holder and assembly checks */                             \
+    X(asHelper, AsHelper, Object(Object o))                                                                    \
+    X(asAssembly, AsAssembly, Assembly(Object o))                                                              \
+    /* Loading, the domain and the resolve handler */                                                         \
+    X(loadFile, LoadFile, Assembly(String path))                                                               \
+    X(load, Load, Assembly(String name))                                                                       \
+    X(assemblyFullName, AssemblyFullName, String(Assembly assembly))                                          \
+    X(assemblyFilePaths, AssemblyFilePaths, StringArray(Assembly assembly))                                   \
+    X(domainAssemblies, DomainAssemblies, ObjectArray())                                                      \
+    X(resolveEventName, ResolveEventName, String(ResolveEventArgs args))                                      \
+    X(addAssemblyResolveHandler, AddAssemblyResolveHandler, Void())                                           \
+    X(indexOf, IndexOf, Int32(String s, String what))                                                         \
+    X(substring, Substring, String(String s, Int32 start, Int32 length))                                      \
+    X(fileExists, FileExists, Flag(String path))                                                               \
+    X(getDirectoryName, GetDirectoryName, String(String path))                                                \
+    X(consoleWriteLine, ConsoleWriteLine, Void(String text))                                                  \
+    /* Start-up: the shared layout's facts compared (shared_layout.h) */                                     \
+    X(compareSharedLayout, CompareSharedLayout, Int32(Facts facts, Int32 count, Chars marker, Int32 markerLength)) \
+    /* Whole calls (WholeCalls.cs): objects are handle records, whose roots are the slots of the root */      \
+    /* pages installed first (installRootPage); a result goes straight into the record that will hold */      \
+    /* it; args is an array of argCount ArgumentSlots. Those that return an outcome return a */               \
+    /* shared::Done, Stopped, NotAHolder or NotAnAssembly. */                                                 \
+    X(installRootPage, InstallRootPage, Void(Int32 page, ObjectArray slots))                                  \
+    X(newStringInto, NewStringInto, Void(Chars text, Int32 length, Int32 record))                             \
+    X(newHelperInto, NewHelperInto, Void(Int32 record))                                                       \
+    X(invokeInto, InvokeInto,                                                                                  \
+      Int32(Int32 target, Chars name, Int32 nameLength, Slots args, Int32 argCount, Int32 result,            \
+            Int32 holder))                                                                                     \
+    X(staticInvokeInto, StaticInvokeInto,                                                                      \
+      Int32(Int32 assembly, Chars className, Int32 classNameLength, Chars name, Int32 nameLength, Slots args,  \
+            Int32 argCount, Int32 result, Int32 holder))                                                       \
+    X(createInto, CreateInto,                                                                                  \
+      Int32(Int32 assembly, Chars className, Int32 classNameLength, Slots args, Int32 argCount, Int32 result)) \
+    X(createByNameInto, CreateByNameInto,                                                                      \
+      Void(Chars libName, Int32 libNameLength, Chars className, Int32 classNameLength, Int32 result))         \
+    X(createByNameWithArgsInto, CreateByNameWithArgsInto,                                                      \
+      Int32(Chars libName, Int32 libNameLength, Chars className, Int32 classNameLength, Slots args,          \
+            Int32 argCount, Int32 result))                                                                     \
+    X(propertyInto, PropertyInto,                                                                              \
+      Int32(Int32 target, Chars name, Int32 nameLength, Chars propertyType, Int32 propertyTypeLength,        \
+            Int32 result, Int32 holder))                                                                       \
+    X(mutateInto, MutateInto, Int32(Int32 target, Chars name, Int32 nameLength, Slots value))                 \
+    X(invokeForStringInto, InvokeForStringInto,                                                                \
+      Int32(Int32 target, Chars name, Int32 nameLength, CharBuffer buffer, Int32 capacity))                   \
+    X(takeLongText, TakeLongText, Void(CharBuffer buffer, Int32 capacity))
 
 namespace bexil::rt::net {
 
@@ -110,7 +89,7 @@ struct OperationInfo {
 };
 
 inline constexpr OperationInfo OPERATIONS[] = {
-#define BEXIL_OP_INFO(cppName, ManagedName, Sig) {#ManagedName, Signature<Sig>::info()},
+#define BEXIL_OP_INFO(cppName, ManagedName, Sig) {#ManagedName, Signature<Sig>::info(#Sig)},
     BEXIL_RUNTIME_OPERATIONS(BEXIL_OP_INFO)
 #undef BEXIL_OP_INFO
 };

@@ -67,6 +67,10 @@ void setRootSlot(RootArray array, std::size_t index, const Ref& value);
 // has filled it anew.
 void clearRootSlot(RootArray array, std::size_t index) noexcept;
 Ref rootSlot(RootArray array, std::size_t index); // a Ref of the caller's own
+// Asks the processor for a slot's cache line ahead of its next write: the
+// slots of records issued again after a long quarantine are cold. No call,
+// from any thread.
+void prefetchRootSlot(RootArray array, std::size_t index) noexcept;
 // A new string made straight into the root slot of a record (slot index
 // of array), with no Ref between, in the backend's cheapest way.
 void newStringInSlot(RootArray array, std::size_t index, int32_t record, std::u16string_view text);
@@ -142,10 +146,9 @@ private:
 Ref newString(std::u16string_view text);
 std::u16string toUtf16(const Ref& str); // the string's UTF-16 code units; empty for null
 
-// Arrays (object[], Type[], string[]).
+// Arrays (object[], string[]).
 std::size_t arrayLength(const Ref& array);
 Ref arrayGet(const Ref& array, std::size_t index);
-void arraySet(const Ref& array, std::size_t index, const Ref& value);
 
 // The resolve callback: called with the event's arguments when the
 // runtime's own probing fails; returns an assembly or a null Ref.

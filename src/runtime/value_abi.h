@@ -39,9 +39,14 @@ struct ValueAbi<Kind::Chars> {
     static const char16_t* in(const char16_t* p) { return p; }
 };
 template <>
-struct ValueAbi<Kind::Memory> {
-    using Type = const void*;
-    static const void* in(const void* p) { return p; }
+struct ValueAbi<Kind::Slots> {
+    using Type = const ArgumentSlot*;
+    static const ArgumentSlot* in(const ArgumentSlot* p) { return p; }
+};
+template <>
+struct ValueAbi<Kind::Facts> {
+    using Type = const int32_t*;
+    static const int32_t* in(const int32_t* p) { return p; }
 };
 template <>
 struct ValueAbi<Kind::CharBuffer> {

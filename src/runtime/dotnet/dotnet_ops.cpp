@@ -46,9 +46,6 @@ std::u16string toUtf16(const Ref& str) {
 // Arrays
 std::size_t arrayLength(const Ref& a) { return static_cast<std::size_t>(prim::arrayLength(a)); }
 Ref arrayGet(const Ref& a, std::size_t index) { return prim::arrayGet(a, static_cast<int32_t>(index)); }
-void arraySet(const Ref& a, std::size_t index, const Ref& value) {
-    prim::arraySet(a, static_cast<int32_t>(index), value);
-}
 
 // Root arrays: an object[] on the pinned object heap behind a GC handle of
 // its own, for the process. The pinned object heap is never compacted, so
@@ -101,6 +98,10 @@ void setRootSlot(RootArray array, std::size_t index, const Ref& value) {
 // record is published. Nothing reads the slot of a record that is not live.
 void clearRootSlot(RootArray array, std::size_t index) noexcept {
     __atomic_store_n(&pageOf(array).slots[index], nullptr, __ATOMIC_RELAXED);
+}
+
+void prefetchRootSlot(RootArray array, std::size_t index) noexcept {
+    __builtin_prefetch(&pageOf(array).slots[index], 1);
 }
 
 Ref rootSlot(RootArray array, std::size_t index) {

@@ -1,17 +1,19 @@
 // Build tool: writes the C# entry shims of the CoreCLR backend from the
 // operations table and the primitives table. For each line, one
-// [UnmanagedCallersOnly] method that turns GC handles into the managed
-// method's own parameter types, calls Ops.<Name> (or Primitives.<Name>),
-// hands the result back as a new GC handle and any exception through the
-// error slot, so that none escapes into native code; then the code that
-// fills the native function-pointer tables in table order, and a check of
-// every called method's real result and parameter types, run at start-up.
+// [UnmanagedCallersOnly] method, its parameters named as the table names
+// them, that turns GC handles into the managed method's own parameter
+// types, calls Ops.<Name> (or Primitives.<Name>), hands the result back as
+// a new GC handle and any exception through the error slot, so that none
+// escapes into native code; then the code that fills the native
+// function-pointer tables in table order, and a check of every called
+// method's real result, parameter types and parameter names, run at start-up.
 //
 //   generate_entries OUTPUT.cs
 #include <cstdio>
 #include <string>
 
 #include "runtime/dotnet/primitives_table.h"
+#include "runtime/generated_file.h"
 #include "runtime/operations_table.h"
 
 namespace {
@@ -24,8 +26,11 @@ std::string abiType(Kind k) {
     switch (k) {
     case Kind::Object:
     case Kind::Handle:
-    case Kind::Memory:
         return "IntPtr";
+    case Kind::Slots:
+        return "ArgumentSlot*";
+    case Kind::Facts:
+        return "int*";
     case Kind::Int32:
     case Kind::Flag:
         return "int";
@@ -44,9 +49,8 @@ std::string csharpType(const char* fullName) {
     return name == "System.Void" ? "void" : name;
 }
 
-std::string argument(Kind k, const char* type, std::size_t i) {
-    std::string a = "a" + std::to_string(i);
-    return k == Kind::Object ? "Handles.In<" + csharpType(type) + ">(" + a + ")" : a;
+std::string argument(Kind k, const char* type, const std::string& name) {
+    return k == Kind::Object ? "Handles.In<" + csharpType(type) + ">(" + name + ")" : name;
 }
 
 void writeShim(std::FILE* out, const char* prefix, const char* owner, const OperationInfo& op) {
@@ -54,9 +58,9 @@ void writeShim(std::FILE* out, const char* prefix, const char* owner, const Oper
     std::string params;
     std::string args;
     for (std::size_t i = 0; i < sig.paramCount; ++i) {
-        params += abiType(sig.paramKinds[i]) + " a" + std::to_string(i) + ", ";
+        params += abiType(sig.paramKinds[i]) + " " + sig.paramName(i) + ", ";
         if (i) args += ", ";
-        args += argument(sig.paramKinds[i], sig.params[i], i);
+        args += argument(sig.paramKinds[i], sig.params[i], sig.paramName(i));
     }
     std::string call = std::string(owner) + "." + op.managedName + "(" + args + ")";
     std::string body;
@@ -81,10 +85,10 @@ void writeShim(std::FILE* out, const char* prefix, const char* owner, const Oper
     }
     std::fprintf(out,
                  "        [UnmanagedCallersOnly]\n"
-                 "        static %s %s%s(%sIntPtr* error)\n"
+                 "        static %s %s%s(%sIntPtr* errorSlot)\n"
                  "        {\n"
                  "            try { %s }\n"
-                 "            catch (Exception e) { *error = Handles.Error(e);%s }\n"
+                 "            catch (Exception e) { *errorSlot = Handles.Error(e);%s }\n"
                  "        }\n\n",
                  abiType(sig.resultKind).c_str(), prefix, op.managedName, params.c_str(), body.c_str(),
                  failed.c_str());
@@ -110,28 +114,19 @@ template <std::size_t N>
 void writeChecks(std::FILE* out, const char* owner, const OperationInfo (&table)[N]) {
     for (const OperationInfo& op : table) {
         std::string types;
-        for (std::size_t i = 0; i < op.signature.paramCount; ++i)
+        std::string names;
+        for (std::size_t i = 0; i < op.signature.paramCount; ++i) {
             types += std::string(i ? ", " : "") + "typeof(" + csharpType(op.signature.params[i]) + ")";
+            names += std::string(i ? ", " : "") + "\"" + op.signature.paramName(i) + "\"";
+        }
         std::fprintf(out,
-                     "            if ((m = Handles.CheckSignature(typeof(%s), \"%s\", typeof(%s), new Type[] { %s }))"
-                     " != null) return m;\n",
-                     owner, op.managedName, csharpType(op.signature.result).c_str(), types.c_str());
+                     "            if ((m = Handles.CheckSignature(typeof(%s), \"%s\", typeof(%s), new Type[] { %s },\n"
+                     "                                            new string[] { %s })) != null) return m;\n",
+                     owner, op.managedName, csharpType(op.signature.result).c_str(), types.c_str(), names.c_str());
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: generate_entries OUTPUT.cs\n");
-        return 2;
-    }
-    std::string tmp = std::string(argv[1]) + ".tmp";
-    std::FILE* out = std::fopen(tmp.c_str(), "w");
-    if (!out) {
-        std::perror(tmp.c_str());
-        return 1;
-    }
+void write(std::FILE* out) {
     std::fprintf(out,
                  "// Generated by generate_entries from src/runtime/operations_table.h and\n"
                  "// src/runtime/dotnet/primitives_table.h; do not edit.\n"
@@ -149,9 +144,8 @@ int main(int argc, char** argv) {
     writeChecks(out, "Ops", bexil::rt::net::OPERATIONS);
     writeChecks(out, "Primitives", bexil::rt::net::PRIMITIVES);
     std::fprintf(out, "            return null;\n        }\n    }\n}\n");
-    if (std::fclose(out) != 0 || std::rename(tmp.c_str(), argv[1]) != 0) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    return 0;
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return bexil::generated::writeFile(argc, argv, "generate_entries", write); }

@@ -8,23 +8,22 @@
 #include "runtime/operations_table.h"
 
 // X(cppName, ManagedName, Signature)
-#define BEXIL_DOTNET_PRIMITIVES(X)                                           \
-    /* Roots: a root is a GC handle; a copy is a second handle */           \
-    X(sameObject, Same, Object(Object))                                      \
-    X(freeHandle, FreeHandle, Void(Handle))                                  \
-    /* Text */                                                               \
-    X(newString, NewString, String(Chars, Int32))                            \
-    X(copyChars, CopyChars, Int32(String, CharBuffer, Int32))                \
-    /* Arrays */                                                             \
-    X(arrayLength, ArrayLength, Int32(Array))                                \
-    X(arrayGet, ArrayGet, Object(ObjectArray, Int32))                        \
-    X(arraySet, ArraySet, Void(ObjectArray, Int32, Object))                  \
-    /* Root arrays: an object[] on the pinned object heap, behind a handle */\
-    X(newRootArray, NewRootArray, Handle(Int32))                             \
-    X(rootArrayObject, RootArrayObject, ObjectArray(Handle))                 \
-    X(setRootSlot, SetRootSlot, Void(Handle, Int32, Object))                 \
-    X(rootSlot, RootSlot, Object(Handle, Int32))                             \
-    X(rootArraySlots, RootArraySlots, Handle(Handle))
+#define BEXIL_DOTNET_PRIMITIVES(X)                                                     \
+    /* Roots: a root is a GC handle; a copy is a second handle */                     \
+    X(sameObject, Same, Object(Object o))                                              \
+    X(freeHandle, FreeHandle, Void(Handle handle))                                     \
+    /* Text */                                                                         \
+    X(newString, NewString, String(Chars chars, Int32 length))                         \
+    X(copyChars, CopyChars, Int32(String s, CharBuffer buffer, Int32 capacity))        \
+    /* Arrays */                                                                       \
+    X(arrayLength, ArrayLength, Int32(Array a))                                        \
+    X(arrayGet, ArrayGet, Object(ObjectArray a, Int32 index))                          \
+    /* Root arrays: an object[] on the pinned object heap, behind a handle */          \
+    X(newRootArray, NewRootArray, Handle(Int32 length))                                \
+    X(rootArrayObject, RootArrayObject, ObjectArray(Handle array))                     \
+    X(setRootSlot, SetRootSlot, Void(Handle array, Int32 index, Object value))         \
+    X(rootSlot, RootSlot, Object(Handle array, Int32 index))                           \
+    X(rootArraySlots, RootArraySlots, Handle(Handle array))
 
 namespace bexil::rt::net {
 
@@ -42,7 +41,7 @@ inline constexpr std::size_t PRIMITIVE_COUNT = static_cast<std::size_t>(Primitiv
 namespace bexil::rt::net {
 
 inline constexpr OperationInfo PRIMITIVES[] = {
-#define BEXIL_PRIMITIVE_INFO(cppName, ManagedName, Sig) {#ManagedName, Signature<Sig>::info()},
+#define BEXIL_PRIMITIVE_INFO(cppName, ManagedName, Sig) {#ManagedName, Signature<Sig>::info(#Sig)},
     BEXIL_DOTNET_PRIMITIVES(BEXIL_PRIMITIVE_INFO)
 #undef BEXIL_PRIMITIVE_INFO
 };

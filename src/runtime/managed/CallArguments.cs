@@ -1,39 +1,22 @@
 using System;
 using System.Globalization;
 using System.Runtime.CompilerServices;
-using System.Runtime.InteropServices;
 using System.Threading;
 
 namespace Bexil.Runtime
 {
-    // One argument of a call as the native library lays it out (the same
-    // layout as ops::ArgumentSlot in src/operations/call_request.h): typed
-    // text, or the record of a wrapper's handle.
-    [StructLayout(LayoutKind.Sequential)]
-    unsafe struct ArgumentSlot
-    {
-        public char* Text;   // UTF-16, null for a wrapper argument
-        public int Length;
-        public int Type;     // a JavaType code
-        public int Record;   // a wrapper's record; -1 for handle zero
-        public int Unused;
-    }
-
-    // Decoding typed arguments, in order, as the native decoding does: the
+    // Decoding typed arguments, in order (extractParameterArray): the
     // wrapper's object; the null marker; a name without an entry fails with
     // a null-reference error; dates by DateTime.Parse; everything else by
-    // Convert.ChangeType, under the calling thread's current culture.
+    // Convert.ChangeType, under the calling thread's current culture. An
+    // argument the caller could not read stops the decoding there: the
+    // caller raises its failure, after those of the arguments before it.
     static unsafe class CallArguments
     {
-        // JavaType codes (src/operations/type_resolver.h).
-        const int Integer = 1, Long = 7, Date = 10, Wrapper = 11, Rows = 11;
+        const int Integer = TypeResolver.Integer, Long = TypeResolver.Long, Date = TypeResolver.Date,
+                  Wrapper = TypeResolver.Wrapper, Rows = TypeResolver.Rows;
 
-        // The .NET type of each row of the Java type table, by code.
-        static readonly Type[] RowTypes =
-        {
-            typeof(string), typeof(int), typeof(double), typeof(char), typeof(byte), typeof(bool),
-            typeof(double), typeof(long), typeof(short), typeof(decimal), typeof(DateTime),
-        };
+        static readonly Type[] RowTypes = TypeResolver.DotNetTypes;
 
         // The hash of each row's type, as CallSites hashes a type.
         static readonly int[] RowHashes = HashesOf(RowTypes);
@@ -45,18 +28,24 @@ namespace Bexil.Runtime
             return hashes;
         }
 
-        internal static object[] Decode(ArgumentSlot* args, int count)
+        // The values of count slots; null once it reaches a slot the caller
+        // could not read.
+        internal static object[] ExtractParameterArray(ArgumentSlot* args, int count)
         {
             if (count == 0) return NoValues; // nothing can be stored into an empty array
             var values = new object[count];
             NumberFormatInfo format = null; // the culture's, read once per call when a number needs it
-            for (int i = 0; i < count; i++) values[i] = Decode(ref args[i], ref format);
+            for (int i = 0; i < count; i++)
+            {
+                if (args[i].Type == TypeResolver.Unread) return null;
+                values[i] = Decode(ref args[i], ref format);
+            }
             return values;
         }
 
         static readonly object[] NoValues = new object[0];
 
-        // The value of one slot, as Decode reads it, with no array.
+        // The value of one slot (not Unread), as ExtractParameterArray reads it, with no array.
         internal static object DecodeOne(ArgumentSlot* arg)
         {
             NumberFormatInfo format = null;
@@ -102,7 +91,11 @@ namespace Bexil.Runtime
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsNullMarker(char* s, int length)
         {
-            return length == 6 && s[0] == '[' && s[1] == 'N' && s[2] == 'U' && s[3] == 'L' && s[4] == 'L' && s[5] == ']';
+            const string marker = SharedLayout.NullMarker;
+            if (length != marker.Length) return false;
+            for (int i = 0; i < length; i++)
+                if (s[i] != marker[i]) return false;
+            return true;
         }
 
         // Whether slot i holds typed text of a whole-number row (Integer or Long),
@@ -116,7 +109,7 @@ namespace Bexil.Runtime
 
         // The values of count slots of whole-number rows, each read as Decode
         // reads it; false, with nothing raised, when any needs the runtime's
-        // own parse (or is the null marker), which Decode then does.
+        // own parse (or is the null marker), which the decoding then does.
         internal static bool TryWholeNumbers(ArgumentSlot* args, int count, long* values)
         {
             NumberFormatInfo format = null; // the culture's, read once per call

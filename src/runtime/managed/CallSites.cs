@@ -5,7 +5,7 @@ using System.Threading;
 
 namespace Bexil.Runtime
 {
-    // The members the fast operations found, remembered by exactly what the
+    // The members the whole calls found, remembered by exactly what the
     // runtime's lookup depends on: the target's run-time type (or the class
     // created), the member name compared ordinally, and each argument's
     // run-time type. The culture is no part of it: it matters only to the

@@ -12,7 +12,7 @@ namespace Bexil.Runtime
     // reads its slot.
     static class RootPages
     {
-        internal const int PageBits = 16;
+        internal const int PageBits = SharedLayout.RootPageBits;
         internal const int PageSize = 1 << PageBits;
 
         // Pages by number; replaced whole when it grows, so readers need no lock.

@@ -27,6 +27,7 @@
 #include "runtime/environment_override.h"
 #include "runtime/mono/embedded_assembly.h"
 #include "runtime/mono/mono_threads_api.h"
+#include "runtime/shared_layout.h"
 #include "runtime/start_once.h"
 
 namespace bexil::rt {
@@ -167,6 +168,7 @@ void start(const StartOptions& options) {
     O ex = nullptr;
     t.InstallUnhandledReporter(options.endHostOnUnhandled ? 0 : 1, &ex);
     if (ex) startFailure("the reporter of unhandled .NET exceptions did not install");
+    checkSharedLayout();
 }
 
 } // namespace

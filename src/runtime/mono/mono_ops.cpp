@@ -11,6 +11,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "runtime/mono/mono_host.h"
 #include "runtime/value_abi.h"
@@ -77,6 +78,14 @@ std::string signatureMismatch(MonoMethod* method, const net::SignatureInfo& expe
         if (param != expected.params[i])
             return "parameter " + std::to_string(i) + " is " + param + ", the table says " + expected.params[i];
     }
+    std::vector<const char*> names(expected.paramCount);
+    if (expected.paramCount > 0) mono_method_get_param_names(method, names.data());
+    for (std::size_t i = 0; i < expected.paramCount; ++i) {
+        std::string name = expected.paramName(i);
+        if (!name.empty() && (names[i] == nullptr || name != names[i]))
+            return "parameter " + std::to_string(i) + " is named " + (names[i] ? names[i] : "?") +
+                   ", the table says " + name;
+    }
     return {};
 }
 
@@ -131,10 +140,5 @@ std::u16string toUtf16(const Ref& str) { return stringOf(raw(str)); }
 // Arrays
 std::size_t arrayLength(const Ref& a) { return mono_array_length(array(a)); }
 Ref arrayGet(const Ref& a, std::size_t index) { return own(mono_array_get(array(a), O, index)); }
-void arraySet(const Ref& a, std::size_t index, const Ref& value) {
-    MonoArray* arr = array(a);
-    O v = raw(value);
-    mono_array_setref(arr, index, v);
-}
 
 } // namespace bexil::rt

@@ -62,6 +62,10 @@ void clearRootSlot(RootArray array, std::size_t index) noexcept {
     __atomic_store_n(&pageOf(array).slots[index], nullptr, __ATOMIC_RELAXED);
 }
 
+void prefetchRootSlot(RootArray array, std::size_t index) noexcept {
+    __builtin_prefetch(&pageOf(array).slots[index], 1);
+}
+
 Ref rootSlot(RootArray array, std::size_t index) {
     return own(__atomic_load_n(&pageOf(array).slots[index], __ATOMIC_RELAXED));
 }

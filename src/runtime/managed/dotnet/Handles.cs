@@ -42,9 +42,9 @@ namespace Bexil.Runtime
         }
 
         // Null when the one static method of owner with that name and
-        // parameter count has exactly these result and parameter types;
-        // otherwise what differs.
-        internal static string CheckSignature(Type owner, string name, Type result, Type[] parameters)
+        // parameter count has exactly these result and parameter types and
+        // parameter names; otherwise what differs.
+        internal static string CheckSignature(Type owner, string name, Type result, Type[] parameters, string[] names)
         {
             MethodInfo found = null;
             foreach (MethodInfo m in owner.GetMethods(BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic))
@@ -62,6 +62,9 @@ namespace Bexil.Runtime
                 if (actual[i].ParameterType != parameters[i])
                     return owner.Name + "." + name + " parameter " + i + " is " + actual[i].ParameterType +
                         ", the table says " + parameters[i];
+                if (actual[i].Name != names[i])
+                    return owner.Name + "." + name + " parameter " + i + " is named " + actual[i].Name +
+                        ", the table says " + names[i];
             }
             return null;
         }

@@ -28,7 +28,6 @@ namespace Bexil.Runtime
 
         public static int ArrayLength(Array a) { return a.Length; }
         public static object ArrayGet(object[] a, int index) { return a[index]; }
-        public static void ArraySet(object[] a, int index, object value) { a[index] = value; }
 
         // Root arrays live for the process behind a handle of their own, on
         // the pinned object heap: they never move, so the native library may

@@ -2,8 +2,8 @@ package org.orvane.net.bench;
 
 /**
  * The harness's own tiny native library: the empty JNI call, and the floors
- * under the bridge's calls (the JNI reads of an entry point's arguments as
- * the bridge makes them, and Mono's two thread-state transitions of a call).
+ * under the bridge's calls (each entry point's least JNI reads, one call of
+ * an empty managed method, Mono's two thread-state transitions of a call).
  */
 final class EmptyNative {
     private EmptyNative() {}
@@ -11,17 +11,32 @@ final class EmptyNative {
     static native void empty();
 
     /**
-     * Remembers what the floors compare with, once, on the thread that then
-     * measures; true when Mono's transitions can be measured in this process
-     * (the bridge runs on Mono and this thread has called it).
+     * Remembers what the floors compare with, once, and the empty managed
+     * method: at the address entry on CoreCLR, or on Mono Bench.Entry.DoNothing
+     * of the assembly at fixture; true when the bridge runs on Mono (and this
+     * thread has called it).
      */
-    static native boolean prepare(Class<?> wrapper, String integerName);
+    static native boolean prepare(Class<?> wrapper, String integerName, long entry, String fixture);
+
+    static native void runtimeEntry();
 
     static native long invokeReads(Object self, String name, Object[] values, String[] types);
+
+    static native long genericReads(Object self, String name, Object[] values, String[] types, Object holder);
+
+    static native long staticReads(Object assembly, String className, String name, Object[] values, String[] types);
 
     static native long createReads(String className, Object assembly, Object[] params, String[] types);
 
     static native long propertyReads(Object self, String property, String type);
+
+    static native long genericPropertyReads(Object self, String property, Object holder);
+
+    static native long mutateReads(Object self, String property, Object value, String type);
+
+    static native String stringCallReads(Object self, String name, String result);
+
+    static native long textReads(String value);
 
     static native void monoTransitions();
 

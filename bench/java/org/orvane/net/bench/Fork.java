@@ -9,7 +9,10 @@ import java.util.concurrent.CyclicBarrier;
 /**
  * One fork of the benchmark, in a JVM of its own: warms each operation up,
  * times several batches and prints "RESULT<tab>operation<tab>ns per call"
- * (the median batch) for each. Arguments: the harness's native library and
+ * (the median batch) for each, with its floors; and "RATIO<tab>margin:
+ * operation<tab>ratio", its time over its combined floor in this fork: the
+ * least JNI reads of its signature, one empty call into the runtime, and
+ * deleteHelper(0) where the row releases a handle. Arguments: the harness's native library and
  * the benchmark's C# assembly, then the command that starts the loopback
  * comparator's server (none: no comparator row). A row named "..., N threads" runs the
  * operation on N threads at once; its ns per call is the wall-clock time
@@ -35,64 +38,135 @@ public final class Fork {
 
     private Fork() {}
 
+    /** An operation of the bridge, the least JNI reads its signature needs, and whether its row releases a handle. */
+    static final class Measured {
+        final String name;
+        final Op op;
+        final Op reads;
+        final boolean release;
+
+        Measured(String name, Op op, Op reads, boolean release) {
+            this.name = name;
+            this.op = op;
+            this.reads = reads;
+            this.release = release;
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
         CallSubjects s = new CallSubjects(args[1]);
+        boolean mono = EmptyNative.prepare(org.orvane.net.Object.class, s.types[0],
+                s.unmanagedEntry(System.getProperty("bench.unmanagedEntry", "")), args[1]);
 
         Op empty = n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
         };
-        report("empty JNI call", measure(empty));
-        report("empty JNI call, 8 threads", measureParallel(8, empty));
+        double empty1 = report("empty JNI call", measure(empty));
+        double empty8 = report("empty JNI call" + EIGHT, measureParallel(8, empty));
         // deleteHelper(0) once the runtime runs: the check that it runs, and
         // no entry frame (a release needs no call of the runtime).
         Op frame = n -> {
             for (int i = 0; i < n; i++) s.bridge.deleteHelper(0);
         };
-        report(FRAME, measure(frame));
+        double release = report(FRAME, measure(frame));
         report(FRAME + ", 8 threads", measureParallel(8, frame));
         report(FRAME + ", 2000 Java frames deep", measure(n -> deep(2000, frame, n)));
-        Op nativeString = n -> {
-            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.nativeString("bench"));
+        Op entry = n -> {
+            for (int i = 0; i < n; i++) EmptyNative.runtimeEntry();
         };
-        report("nativeString + deleteHelper", measure(nativeString));
+        double entryFloor = report(ENTRY, measure(entry));
+        // Each thread calls the bridge first: it is then known to the runtime,
+        // and, on Mono, GC-safe between calls.
+        double entry8 = report(ENTRY + EIGHT, measureParallel(8, n -> {
+            s.attachThisThread();
+            entry.run(n);
+        }));
+        if (mono) {
+            report("floor: Mono's two thread-state transitions of a call", measure(n -> {
+                for (int i = 0; i < n; i++) EmptyNative.monoTransitions();
+            }));
+            report("floor: nativeString's text read, transitions and Mono's own string", measure(n -> {
+                for (int i = 0; i < n; i++) EmptyNative.monoString("bench");
+            }));
+        }
+
+        String holderText = s.holder.invokeForString("getValue");
+        List<Measured> operations = List.of(
+                new Measured("nativeString + deleteHelper", n -> {
+                    for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.nativeString("bench"));
+                }, n -> {
+                    for (int i = 0; i < n; i++) sink += EmptyNative.textReads("bench");
+                }, true),
+                new Measured(INVOKE_NATIVE, n -> {
+                    for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.invokeNative("Add", s.values, s.types));
+                }, n -> {
+                    for (int i = 0; i < n; i++) sink += EmptyNative.invokeReads(s.calc, "Add", s.values, s.types);
+                }, true),
+                new Measured("invokeGenericNative Add(int, int)", n -> {
+                    for (int i = 0; i < n; i++) s.calc.invokeGenericNative("Add", s.values, s.types, s.holder);
+                }, n -> {
+                    for (int i = 0; i < n; i++)
+                        sink += EmptyNative.genericReads(s.calc, "Add", s.values, s.types, s.holder);
+                }, false),
+                new Measured("invokeStaticNative Calc.Sum(int, int) + deleteHelper", n -> {
+                    for (int i = 0; i < n; i++)
+                        s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(s.assembly, "Bench.Calc", "Sum",
+                                s.values, s.types));
+                }, n -> {
+                    for (int i = 0; i < n; i++)
+                        sink += EmptyNative.staticReads(s.assembly, "Bench.Calc", "Sum", s.values, s.types);
+                }, true),
+                new Measured("createInstanceLib Bench.Calc() + deleteHelper", n -> {
+                    for (int i = 0; i < n; i++)
+                        s.bridge.deleteHelper(
+                                s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
+                }, n -> {
+                    for (int i = 0; i < n; i++)
+                        sink += EmptyNative.createReads("Bench.Calc", s.assembly, new Object[0], new String[0]);
+                }, true),
+                new Measured("accessNativeProperty Value + deleteHelper", n -> {
+                    for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
+                }, n -> {
+                    for (int i = 0; i < n; i++) sink += EmptyNative.propertyReads(s.calc, "Value", "");
+                }, true),
+                new Measured("mutateNativeProperty Value = 5", n -> {
+                    for (int i = 0; i < n; i++) s.calc.mutateNativeProperty("Value", "5", "java.lang.Integer");
+                }, n -> {
+                    for (int i = 0; i < n; i++) sink += EmptyNative.mutateReads(s.calc, "Value", "5", "java.lang.Integer");
+                }, false),
+                new Measured("initHelper + deleteHelper", n -> {
+                    for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.initHelper());
+                }, null, true),
+                new Measured("accessGenericNativeProperty Value", n -> {
+                    for (int i = 0; i < n; i++) s.calc.accessGenericNativeProperty("Value", s.holder);
+                }, n -> {
+                    for (int i = 0; i < n; i++) sink += EmptyNative.genericPropertyReads(s.calc, "Value", s.holder);
+                }, false),
+                new Measured("invokeForString getValue (holder)", n -> {
+                    for (int i = 0; i < n; i++) sink += s.holder.invokeForString("getValue").length();
+                }, n -> {
+                    for (int i = 0; i < n; i++)
+                        sink += EmptyNative.stringCallReads(s.holder, "getValue", holderText).length();
+                }, false));
+        double invoke1 = 0;
+        for (Measured m : operations) {
+            double ns = report(m.name, measure(m.op));
+            if (m.name.equals(INVOKE_NATIVE)) invoke1 = ns;
+            double reads = m.reads == null ? 0 : report("floor: " + m.name + ": its JNI reads", measure(m.reads));
+            ratio("margin: " + m.name, ns / (reads + entryFloor + (m.release ? release : 0)));
+        }
+
+        Op nativeString = operations.get(0).op;
         report("nativeString + deleteHelper, 2000 Java frames deep", measure(n -> deep(2000, nativeString, n)));
-        floors(s);
         for (int threads : new int[] {2, 4, 8, 16})
             report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
-        Op invokeNative = n -> {
-            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.invokeNative("Add", s.values, s.types));
-        };
-        report(INVOKE_NATIVE, measure(invokeNative));
-        report(INVOKE_NATIVE + ", 8 threads", measureParallel(8, invokeNative));
-        report("invokeGenericNative Add(int, int)", measure(n -> {
-            for (int i = 0; i < n; i++) s.calc.invokeGenericNative("Add", s.values, s.types, s.holder);
-        }));
-        report("invokeStaticNative Calc.Sum(int, int) + deleteHelper", measure(n -> {
-            for (int i = 0; i < n; i++)
-                s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(s.assembly, "Bench.Calc", "Sum",
-                        s.values, s.types));
-        }));
-        report("createInstanceLib Bench.Calc() + deleteHelper", measure(n -> {
-            for (int i = 0; i < n; i++)
-                s.bridge.deleteHelper(
-                        s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
-        }));
-        report("accessNativeProperty Value + deleteHelper", measure(n -> {
-            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
-        }));
-        report("mutateNativeProperty Value = 5", measure(n -> {
-            for (int i = 0; i < n; i++) s.calc.mutateNativeProperty("Value", "5", "java.lang.Integer");
-        }));
-        report("initHelper + deleteHelper", measure(n -> {
-            for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.initHelper());
-        }));
-        report("accessGenericNativeProperty Value", measure(n -> {
-            for (int i = 0; i < n; i++) s.calc.accessGenericNativeProperty("Value", s.holder);
-        }));
-        report("invokeForString getValue (holder)", measure(n -> {
-            for (int i = 0; i < n; i++) sink += s.holder.invokeForString("getValue").length();
-        }));
+        double invoke8 = report(INVOKE_NATIVE + EIGHT, measureParallel(8, operations.get(1).op));
+        // How invokeNative scales with threads, against what the floors under it allow.
+        ratio("scaling: invokeNative's throughput on 8 threads / on 1, over the empty JNI call's",
+                (invoke1 / invoke8) / (empty1 / empty8));
+        ratio("scaling: invokeNative's throughput on 8 threads / on 1, over the runtime entry's",
+                (invoke1 / invoke8) / (entryFloor / entry8));
         for (String method : new String[] {"CachedInvoke", "LookupAndInvoke"}) {
             String name = method.equals("CachedInvoke") ? "in .NET: cached MethodInfo.Invoke of Add"
                     : "in .NET: Type.GetMethod + Invoke of Add";
@@ -114,35 +188,10 @@ public final class Fork {
         System.out.println("SINK\t" + sink);
     }
 
-    /**
-     * The parts of the calls below that the bridge cannot leave out, measured
-     * alone by the harness's library: the JNI reads of each entry point's
-     * arguments with their checks, and on Mono the two thread-state
-     * transitions of every call.
-     */
-    static void floors(CallSubjects s) {
-        boolean mono = EmptyNative.prepare(org.orvane.net.Object.class, s.types[0]);
-        report("floor: invokeNative's JNI reads alone", measure(n -> {
-            for (int i = 0; i < n; i++) sink += EmptyNative.invokeReads(s.calc, "Add", s.values, s.types);
-        }));
-        report("floor: createInstanceLib's JNI reads alone", measure(n -> {
-            for (int i = 0; i < n; i++) sink += EmptyNative.createReads("Bench.Calc", s.assembly, new Object[0], new String[0]);
-        }));
-        report("floor: accessNativeProperty's JNI reads alone", measure(n -> {
-            for (int i = 0; i < n; i++) sink += EmptyNative.propertyReads(s.calc, "Value", "");
-        }));
-        if (mono) {
-            report("floor: Mono's two thread-state transitions of a call", measure(n -> {
-                for (int i = 0; i < n; i++) EmptyNative.monoTransitions();
-            }));
-            report("floor: nativeString's text read, transitions and Mono's own string", measure(n -> {
-                for (int i = 0; i < n; i++) EmptyNative.monoString("bench");
-            }));
-        }
-    }
-
     static final String INVOKE_NATIVE = "invokeNative Add(int, int) + deleteHelper";
     static final String FRAME = "deleteHelper(0): no runtime entry";
+    static final String ENTRY = "floor: runtime entry (one empty managed call)";
+    static final String EIGHT = ", 8 threads";
 
     /** Runs op under depth more Java frames. */
     static void deep(int depth, Op op, int n) {
@@ -152,8 +201,15 @@ public final class Fork {
     }
     static final String LOOPBACK = "Add(int, int) over loopback TCP to a separate .NET process";
 
-    static void report(String operation, double ns) {
+    /** Reports ns per call of an operation; returns it. */
+    static double report(String operation, double ns) {
         System.out.println("RESULT\t" + operation + "\t" + ns);
+        return ns;
+    }
+
+    /** Reports a row that is a ratio alone (no ns per call). */
+    static void ratio(String name, double value) {
+        System.out.println("RATIO\t" + name + "\t" + value);
     }
 
     /** Median ns per call of BATCHES timed batches of about BATCH_NS each, after warm-up. */

@@ -19,9 +19,12 @@ import java.util.Map;
  * turns, so a change of machine load falls on all of them alike.
  *
  * <p>System properties: bench.forks (default 5), bench.java, bench.classpath,
- * bench.libraries ("runtime=path" pairs, comma-separated: the bridge's native
- * libraries), bench.tinylib, bench.fixture, and optionally bench.server (the
- * comparator's server command, its words separated by the path separator).
+ * bench.libraries ("label=path" pairs, comma-separated: the bridge's native
+ * libraries, each labelled by its runtime, and a second build's by its
+ * runtime and "(base)"), bench.tinylib, bench.fixture, bench.unmanagedEntry
+ * (the .NET-compiled assembly of the CoreCLR runtime-entry floor), and
+ * optionally bench.server (the comparator's server command, its words
+ * separated by the path separator).
  */
 public final class Harness {
     static final String EMPTY = "empty JNI call";
@@ -47,10 +50,12 @@ public final class Harness {
                 String runtime = lib.getKey();
                 System.err.printf("fork %d of %d, %s%n", f, forks, runtime);
                 List<String> cmd = new ArrayList<>(List.of(require("bench.java"), "-cp", require("bench.classpath"),
-                        "-Dorg.orvane.net.library=" + lib.getValue(), Fork.class.getName(), require("bench.tinylib"),
-                        require("bench.fixture")));
+                        "-Dorg.orvane.net.library=" + lib.getValue(),
+                        "-Dbench.unmanagedEntry=" + System.getProperty("bench.unmanagedEntry", ""),
+                        Fork.class.getName(), require("bench.tinylib"), require("bench.fixture")));
                 if (!server.isEmpty()) cmd.addAll(List.of(server.split(File.pathSeparator)));
-                Map<String, Double> fork = runFork(cmd, runtime, f);
+                Map<String, Double> ratioRows = new LinkedHashMap<>();
+                Map<String, Double> fork = runFork(cmd, runtime, f, ratioRows);
                 Double empty = fork.get(EMPTY);
                 Map<String, List<Double>> n = ns.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
                 Map<String, List<Double>> r = ratios.computeIfAbsent(runtime, k -> new LinkedHashMap<>());
@@ -63,26 +68,32 @@ public final class Harness {
                         r.computeIfAbsent(one + THROUGHPUT, k -> new ArrayList<>()).add(fork.get(one) / e.getValue());
                     }
                 }
+                for (Map.Entry<String, Double> e : ratioRows.entrySet())
+                    r.computeIfAbsent(e.getKey(), k -> new ArrayList<>()).add(e.getValue());
             }
         }
 
         System.out.printf("Median of %d forks (separate JVMs) per backend; in each, the median of %d timed batches of "
                 + "about %d ms after %d ms of warm-up. Ratio: the median over the forks of the fork's ns per call over its "
                 + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
-                + "row is the one-thread ns per call over the 8-thread one (fork by fork). The loopback server runs on "
-                + "Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
+                + "row is the one-thread ns per call over the 8-thread one (fork by fork). A margin row is the "
+                + "operation's time over its combined floor (its JNI reads, the runtime entry, and deleteHelper(0) where "
+                + "it releases), fork by fork. The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
         System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call |");
         System.out.println("|---|---|---:|---:|");
         for (String runtime : ns.keySet()) {
             for (Map.Entry<String, List<Double>> e : ratios.get(runtime).entrySet()) {
                 List<Double> figures = ns.get(runtime).get(e.getKey());
                 String nsText = figures == null ? "–" : format(median(figures));
-                System.out.printf(Locale.ROOT, "| %s | %s | %s | %.1f |%n", runtime, e.getKey(), nsText, median(e.getValue()));
+                String ratioFormat = figures == null ? "%.2f" : "%.1f"; // a ratio row alone: margins, scalings
+                System.out.printf(Locale.ROOT, "| %s | %s | %s | " + ratioFormat + " |%n", runtime, e.getKey(), nsText,
+                        median(e.getValue()));
             }
         }
     }
 
-    private static Map<String, Double> runFork(List<String> cmd, String runtime, int f)
+    /** The fork's ns per call by operation; its rows that are ratios alone go into ratioRows. */
+    private static Map<String, Double> runFork(List<String> cmd, String runtime, int f, Map<String, Double> ratioRows)
             throws IOException, InterruptedException {
         Map<String, Double> fork = new LinkedHashMap<>();
         Process p = new ProcessBuilder(cmd).redirectError(ProcessBuilder.Redirect.INHERIT)
@@ -91,6 +102,7 @@ public final class Harness {
             for (String line; (line = out.readLine()) != null;) {
                 String[] parts = line.split("\t");
                 if (parts.length == 3 && parts[0].equals("RESULT")) fork.put(parts[1], Double.parseDouble(parts[2]));
+                if (parts.length == 3 && parts[0].equals("RATIO")) ratioRows.put(parts[1], Double.parseDouble(parts[2]));
             }
         }
         int rc = p.waitFor();

@@ -4,7 +4,7 @@ package org.orvane.net.bench;
  * One operation in a loop for a given time, for a sampling profiler to look
  * at: arguments are the benchmark's C# assembly, the operation
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
- * accessNativeProperty, invokeStaticNative (a static Sum(int, int)),
+ * accessNativeProperty, accessGenericNativeProperty, invokeStaticNative (a static Sum(int, int)),
  * initHelper (and its deleteHelper), mutateNativeProperty (Value = 5),
  * invokeForString: a holder's getValue, or frame:
  * deleteHelper(0), which enters no runtime), the seconds to run after a
@@ -25,6 +25,7 @@ public final class ProfileLoop {
             case "createInstanceLib" -> () -> s.bridge.deleteHelper(
                     s.bridge.createInstanceLib("Bench.Calc", s.assembly, new Object[0], new String[0]));
             case "accessNativeProperty" -> () -> s.bridge.deleteHelper(s.calc.accessNativeProperty("Value", ""));
+            case "accessGenericNativeProperty" -> () -> s.calc.accessGenericNativeProperty("Value", s.holder);
             case "invokeStaticNative" -> () -> s.bridge.deleteHelper(org.orvane.net.Object.invokeStaticNative(
                     s.assembly, "Bench.Calc", "Sum", s.values, s.types));
             case "initHelper" -> () -> s.bridge.deleteHelper(s.bridge.initHelper());

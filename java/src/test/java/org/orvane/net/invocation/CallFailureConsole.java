@@ -2,19 +2,11 @@ package org.orvane.net.invocation;
 
 import static org.orvane.net.testing.Bridge.BRIDGE;
 
-import java.nio.charset.StandardCharsets;
-import java.util.Base64;
 import java.util.List;
-import org.orvane.net.NetException;
 import org.orvane.net.testing.Bridge;
+import org.orvane.net.testing.MarkedRuns;
 
-/**
- * Main class for a JVM of its own: runs each of {@link #CASES} between
- * marker lines on standard output ("<<< name", ">>> name"), so that whatever
- * the bridge writes to the console for that call stands between them, and
- * reports each outcome on standard error as "FAILED name base64(message)" or
- * "PASSED name".
- */
+/** Main class for a JVM of its own: runs each of {@link #CASES} through {@link MarkedRuns}. */
 public final class CallFailureConsole {
     /** What a case can call on. */
     static final class Targets {
@@ -76,18 +68,6 @@ public final class CallFailureConsole {
         t.shapes = Bridge.wrap(BRIDGE.createInstanceLib("Invocation.Shapes", t.assembly, NONE, NO_TYPES));
         t.holder = Bridge.holder();
         t.text = Bridge.wrap(BRIDGE.nativeString("not a holder"));
-        for (Case c : CASES) {
-            System.out.println("<<< " + c.name);
-            String outcome;
-            try {
-                c.call.run(t);
-                outcome = "PASSED " + c.name;
-            } catch (NetException e) {
-                outcome = "FAILED " + c.name + " "
-                        + Base64.getEncoder().encodeToString(e.getMessage().getBytes(StandardCharsets.UTF_8));
-            }
-            System.out.println(">>> " + c.name);
-            System.err.println(outcome);
-        }
+        for (Case c : CASES) MarkedRuns.run(c.name, () -> c.call.run(t));
     }
 }

@@ -84,6 +84,29 @@ class ResultHolderTest {
     }
 
     @Test
+    void wholeNumbersRenderTheirOwnTextAcrossTheSmallNumbersTableAndBeyond() {
+        // Twice(v) is 2v: 0, 2, 1022 from the table, 1024 and -2 made each time; each twice.
+        String[][] cases = {{"0", "0"}, {"1", "2"}, {"511", "1022"}, {"512", "1024"}, {"-1", "-2"}};
+        for (int round = 0; round < 2; round++) {
+            for (String[] c : cases) {
+                render("Twice", c[0]);
+                assertEquals(List.of("System.Int32", c[1]), contents(), "Twice(" + c[0] + ")");
+            }
+        }
+        // A negative number takes the culture's minus sign, a small one none.
+        String before = Fixture.callStatic("Invocation.Locale", "SetNegativeSign", new Object[] {"~"},
+                new String[] {"java.lang.String"});
+        try {
+            render("Twice", "~1");
+            assertEquals(List.of("System.Int32", "~2"), contents());
+            render("Twice", "3");
+            assertEquals(List.of("System.Int32", "6"), contents());
+        } finally {
+            Fixture.setCulture(before);
+        }
+    }
+
+    @Test
     void theStaticEntryPointRendersTheSameWay() {
         org.orvane.net.Object.invokeStaticGenericNative(Fixture.assembly(), "Invocation.Statics", "Add",
                 new Object[] {"40", "2"}, new String[] {"java.lang.Integer", "java.lang.Integer"}, holder);

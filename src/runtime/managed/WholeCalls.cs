@@ -4,14 +4,23 @@ using System.Runtime.CompilerServices;
 
 namespace Bexil.Runtime
 {
-    // The operations of whole calls: each does in one step, in the same order
-    // and with the same errors, what the native library otherwise asks of the
-    // runtime operation by operation. Texts come as UTF-16 in native memory,
-    // the objects behind handles are read from their records' slots, and a
+    // The whole calls: each entry point's managed work in one step, in the
+    // entry point's own order. Texts come as UTF-16 in native memory, the
+    // objects behind handles are read from their records' slots, and a
     // result goes straight into the slot of the record that will hold it, so
     // a call makes no GC handle and crosses into managed code once.
+    //
+    // An operation that returns an outcome reports what the native library
+    // raises itself: Stopped where it reached an input the library could not
+    // read (the library raises that input's failure, with every failure
+    // before it already raised here), NotAHolder or NotAnAssembly where the
+    // result holder or the assembly, checked before the guarded work, is an
+    // object of another kind (the library raises the runtime's cast error,
+    // unwrapped). Everything raised here is an error of the guarded work.
     static unsafe partial class Ops
     {
+        const int Done = SharedLayout.Done, Stopped = SharedLayout.Stopped;
+
         // Makes the native library's root array known as page number page.
         public static void InstallRootPage(int page, object[] slots) { RootPages.Install(page, slots); }
 
@@ -22,68 +31,93 @@ namespace Bexil.Runtime
             RootPages.Set(record, new string(text, 0, length));
         }
 
-        // Whether a record holds an assembly or null: what the assembly check lets through.
-        public static int IsAssemblyRecord(int record)
-        {
-            if (record < 0) return 0;
-            object o = RootPages.Get(record);
-            return o == null || o is Assembly ? 1 : 0;
-        }
-
         // initHelper: a new result holder into a record's slot.
         public static void NewHelperInto(int record) { RootPages.Set(record, new org.orvane.net.Helper()); }
 
         // Whether a record holds a result holder or null: what the holder check lets through.
-        public static int IsHelperRecord(int record)
+        static bool IsHolder(int record)
         {
-            if (record < 0) return 0;
+            if (record < 0) return false; // handle zero: the null-reference error object
             object o = RootPages.Get(record);
-            return o == null || o is org.orvane.net.Helper ? 1 : 0;
+            return o == null || o is org.orvane.net.Helper;
+        }
+
+        // Whether a record holds an assembly or null: what the assembly check lets through.
+        static bool IsAssembly(int record)
+        {
+            if (record < 0) return false;
+            object o = RootPages.Get(record);
+            return o == null || o is Assembly;
         }
 
         // invokeNative (result >= 0: into that record) and invokeGenericNative
-        // (holder >= 0: rendered into the holder unless the method is void):
-        // the target's type, the arguments, the method, the arity check, the call.
-        public static void InvokeInto(int target, char* name, int nameLength, IntPtr args, int argCount, int result,
-                                      int holder)
+        // (result < 0: rendered into the holder's record unless the method is
+        // void): the holder check, then the target's type and the call.
+        public static int InvokeInto(int target, char* name, int nameLength, ArgumentSlot* args, int argCount,
+                                     int result, int holder)
         {
+            if (result < 0 && !IsHolder(holder)) return SharedLayout.NotAHolder;
             object t = RootPages.Target(target);
-            Call(t, t.GetType(), name, nameLength, (ArgumentSlot*)args, argCount, result, holder);
+            return Call(t, t.GetType(), name, nameLength, args, argCount, result, holder);
         }
 
-        // The whole-number path, else the arguments, the method, the arity
-        // check and the call, on target t of type type (null for a static call).
-        static void Call(object t, Type type, char* name, int nameLength, ArgumentSlot* slots, int argCount,
-                         int result, int holder)
+        // invokeStaticNative (result >= 0) and invokeStaticGenericNative
+        // (result < 0: into the holder): the holder check, the assembly check,
+        // then the class and the call without a target. A class the assembly
+        // lacks fails the method lookup, after the arguments are decoded.
+        public static int StaticInvokeInto(int assembly, char* className, int classNameLength, char* name,
+                                           int nameLength, ArgumentSlot* args, int argCount, int result, int holder)
+        {
+            if (result < 0 && !IsHolder(holder)) return SharedLayout.NotAHolder;
+            if (assembly == SharedLayout.UnreadRecord) return Stopped;
+            if (!IsAssembly(assembly)) return SharedLayout.NotAnAssembly;
+            CallSites.Site classSite;
+            Type type = FindClass((Assembly)RootPages.Get(assembly), className, classNameLength, out classSite);
+            if (type == null) return CallOnMissingClass(name, nameLength, args, argCount);
+            return Call(null, type, name, nameLength, args, argCount, result, holder);
+        }
+
+        // The calling sequence on target t of type type (t null for a static
+        // call), after the holder check: the whole-number path, else the
+        // arguments (extractParameterArray), the method (getMethodInfo), the
+        // arity check and the call; the result into its record or the holder.
+        internal static int Call(object t, Type type, char* name, int nameLength, ArgumentSlot* slots, int argCount,
+                                 int result, int holder)
         {
             if (argCount <= MaxWholeNumbers && InvokeWithWholeNumbers(t, type, name, nameLength, slots, argCount, result,
                                                                         holder))
-                return;
-            object[] values = CallArguments.Decode(slots, argCount);
-            CallSites.Site site = FindMethod(type, name, nameLength, slots, values);
+                return Done;
+            object[] values = CallArguments.ExtractParameterArray(slots, argCount);
+            if (values == null) return Stopped;
+            CallSites.Site site = GetMethodInfo(type, name, nameLength, slots, values);
             if (site.DefaultsFilled) values = MethodSelection.FillDefaults((MethodBase)site.Member, values);
             else if (site.ParameterCount != argCount) throw ArityError(name, nameLength);
             // An instance method called without a target: reflection's own error.
             object r = t == null && !site.IsStatic ? ((MethodBase)site.Member).Invoke(null, values)
                                                    : site.Invoke(t, values);
+            Store(r, result, holder, site);
+            return Done;
+        }
+
+        // The result into its record (result >= 0), else rendered into the
+        // holder unless the method is void.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static void Store(object r, int result, int holder, CallSites.Site site)
+        {
             if (result >= 0) RootPages.Set(result, r);
             else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
         }
 
-        // invokeStaticNative (result >= 0) and invokeStaticGenericNative
-        // (holder >= 0): the class, the arguments, the method, the arity
-        // check, the call without a target. 0, with nothing done, when the
-        // assembly has no such class: the caller then goes the whole way,
-        // which fails as it always has.
-        public static int StaticInvokeInto(int assembly, char* className, int classNameLength, char* name,
-                                           int nameLength, IntPtr args, int argCount, int result, int holder)
+        // A static call on a class the assembly lacks: the arguments are
+        // decoded, then the method lookup on no type fails with a
+        // null-reference error.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static int CallOnMissingClass(char* name, int nameLength, ArgumentSlot* slots, int argCount)
         {
-            Assembly a = AsAssembly(RootPages.Target(assembly));
-            CallSites.Site classSite;
-            Type type = FindClass(a, className, classNameLength, out classSite);
-            if (type == null) return 0;
-            Call(null, type, name, nameLength, (ArgumentSlot*)args, argCount, result, holder);
-            return 1;
+            object[] values = CallArguments.ExtractParameterArray(slots, argCount);
+            if (values == null) return Stopped;
+            GetMethodByTypes(null, new string(name, 0, nameLength), CallSites.TypesOf(slots, values));
+            return Done; // not reached: GetMethodByTypes raises for a null type
         }
 
         const int MaxWholeNumbers = 8;
@@ -92,7 +126,7 @@ namespace Bexil.Runtime
         // parameters are all int or long, with typed text of those rows that
         // reads directly: the numbers go to the method from native memory,
         // with no argument array and no boxes. Nothing here can fail before
-        // the call; false (nothing done) sends the call the whole way, which
+        // the call; false (nothing done) sends the call the usual way, which
         // decodes, finds and raises as always.
         static bool InvokeWithWholeNumbers(object t, Type type, char* name, int nameLength, ArgumentSlot* slots,
                                            int argCount, int result, int holder)
@@ -104,9 +138,7 @@ namespace Bexil.Runtime
             if (t == null && !site.IsStatic) return false; // no target: reflection raises its own error
             long* numbers = stackalloc long[MaxWholeNumbers];
             if (!CallArguments.TryWholeNumbers(slots, argCount, numbers)) return false;
-            object r = CompiledInvokers.Call(whole, t, numbers);
-            if (result >= 0) RootPages.Set(result, r);
-            else if (!site.ReturnsVoid) Render(r, RootPages.Get(holder), site);
+            Store(CompiledInvokers.Call(whole, t, numbers), result, holder, site);
             return true;
         }
 
@@ -123,23 +155,50 @@ namespace Bexil.Runtime
                                                   " doesn't provide correct number of parameters");
         }
 
-        // createInstanceLib: the assembly check, the class, the arguments, the constructor.
-        public static void CreateInto(int assembly, char* className, int classNameLength, IntPtr args, int argCount,
-                                      int result)
+        // createInstanceLib: the assembly check (guarded here), the class, the
+        // arguments, the constructor.
+        public static int CreateInto(int assembly, char* className, int classNameLength, ArgumentSlot* args,
+                                     int argCount, int result)
         {
             Assembly a = AsAssembly(RootPages.Target(assembly));
             CallSites.Site classSite;
             Type type = FindClass(a, className, classNameLength, out classSite);
-            var slots = (ArgumentSlot*)args;
-            object[] values = CallArguments.Decode(slots, argCount);
-            RootPages.Set(result, Create(type, classSite, slots, values));
+            object[] values = CallArguments.ExtractParameterArray(args, argCount);
+            if (values == null) return Stopped;
+            RootPages.Set(result, Create(type, classSite, args, values));
+            return Done;
+        }
+
+        // createInstanceLibName: a new object by Activator from the assembly's
+        // display name and the class name, by its public parameterless constructor.
+        public static void CreateByNameInto(char* libName, int libNameLength, char* className, int classNameLength,
+                                            int result)
+        {
+            RootPages.Set(result, CreateInstanceByName(new string(libName, 0, libNameLength),
+                                                       new string(className, 0, classNameLength)));
+        }
+
+        // createInstanceLibNameArgs: a first object as above, only to learn its
+        // type; then the wrappers' objects, and a second object by the
+        // constructor that fits them.
+        public static int CreateByNameWithArgsInto(char* libName, int libNameLength, char* className,
+                                                   int classNameLength, ArgumentSlot* args, int argCount, int result)
+        {
+            Type type = CreateInstanceByName(new string(libName, 0, libNameLength),
+                                             new string(className, 0, classNameLength)).GetType();
+            object[] values = CallArguments.ExtractParameterArray(args, argCount);
+            if (values == null) return Stopped;
+            RootPages.Set(result, Activator.CreateInstance(type, values));
+            return Done;
         }
 
         // accessNativeProperty (result >= 0) and accessGenericNativeProperty
-        // (holder >= 0): the property, the index check, its value.
-        public static void PropertyInto(int target, char* name, int nameLength, char* propertyType,
-                                        int propertyTypeLength, int result, int holder)
+        // (result < 0: into the holder): the holder check, the property, the
+        // index check, its value.
+        public static int PropertyInto(int target, char* name, int nameLength, char* propertyType,
+                                       int propertyTypeLength, int result, int holder)
         {
+            if (result < 0 && !IsHolder(holder)) return SharedLayout.NotAHolder;
             object t = RootPages.Target(target);
             Type type = t.GetType();
             CallSites.Site site = lastProperty;
@@ -148,6 +207,7 @@ namespace Bexil.Runtime
             object v = site.Invoke(t, null);
             if (result >= 0) RootPages.Set(result, v);
             else Render(v, RootPages.Get(holder), site);
+            return Done;
         }
 
         // invokeForString: the text of the string the call returns goes into
@@ -191,8 +251,11 @@ namespace Bexil.Runtime
             CallSites.Site site = lastStringCall;
             if (site == null || !site.IsFor(type, name, nameLength, null, 0, null, null))
                 site = FindStringCall(type, name, nameLength);
-            // No method: fails as reflection's call of a null method does.
-            if (site == null) return AsString(Invoke(null, t, NoArguments));
+            if (site == null)
+            {
+                MethodBase none = null;
+                return (string)none.Invoke(t, NoArguments); // fails as reflection's call of a null method does
+            }
             return (string)site.Invoke(t, NoArguments);
         }
 
@@ -221,9 +284,10 @@ namespace Bexil.Runtime
         // mutateNativeProperty: the value, the target's type, the property by
         // name (several of that name: the one of the value's run-time type),
         // the index check, the assignment.
-        public static void MutateInto(int target, char* name, int nameLength, IntPtr value)
+        public static int MutateInto(int target, char* name, int nameLength, ArgumentSlot* value)
         {
-            object v = CallArguments.DecodeOne((ArgumentSlot*)value);
+            if (value->Type == TypeResolver.Unread) return Stopped;
+            object v = CallArguments.DecodeOne(value);
             object t = RootPages.Target(target);
             Type type = t.GetType();
             CallSites.Site site = lastAssignment;
@@ -236,11 +300,12 @@ namespace Bexil.Runtime
                 catch (AmbiguousMatchException)
                 {
                     AssignTyped(t, type, new string(name, 0, nameLength), v);
-                    return;
+                    return Done;
                 }
                 lastAssignment = site;
             }
             site.Assign(t, v);
+            return Done;
         }
 
         [ThreadStatic] static CallSites.Site lastAssignment;
@@ -251,8 +316,8 @@ namespace Bexil.Runtime
         static void AssignTyped(object t, Type type, string name, object v)
         {
             PropertyInfo p = GetPropertyTyped(type, name, v.GetType());
-            if (IndexParameterCount(p) > 0) throw IndexedError(name);
-            SetValue(p, t, v);
+            if (p.GetIndexParameters().Length > 0) throw IndexedError(name);
+            p.SetValue(t, v, null);
         }
 
         // The sites that the calling thread's lookups of methods, properties
@@ -289,11 +354,13 @@ namespace Bexil.Runtime
             return CallSites.Remember(new CallSites.Site(type, n, qualifier, null, hash, p, 0, false, compilable));
         }
 
-        // The method getMethodInfo finds: by the arguments' run-time types;
-        // else the one that takes them followed by optional parameters (its
+        // getMethodInfo: the method the arguments' run-time types choose; else
+        // the one that takes them followed by optional parameters (its
         // defaults then fill the arguments, and the arity check is not made);
-        // else by name alone. None fails as the parameter count of a null method.
-        static CallSites.Site FindMethod(Type type, char* name, int nameLength, ArgumentSlot* slots, object[] args)
+        // else the one of that name alone. None fails as the parameter count
+        // of a null method.
+        internal static CallSites.Site GetMethodInfo(Type type, char* name, int nameLength, ArgumentSlot* slots,
+                                                     object[] args)
         {
             CallSites.Site last = lastMethod;
             if (last != null && last.IsFor(type, name, nameLength, null, 0, slots, args)) return last;
@@ -357,7 +424,7 @@ namespace Bexil.Runtime
         // argument types again need no second lookup.
         static object Create(Type type, CallSites.Site classSite, ArgumentSlot* slots, object[] args)
         {
-            if (type == null || HasNull(args)) return CreateInstance(type, args);
+            if (type == null || HasNull(args)) return Activator.CreateInstance(type, args);
             CallSites.Site site = classSite != null ? classSite.LastCreation : null;
             if (site != null && site.TakesArgumentsOf(slots, args)) return site.Invoke(null, args);
             int hash = CallSites.HashOf(type, null, 0, null, 0, slots, args);
@@ -385,26 +452,42 @@ namespace Bexil.Runtime
             return false;
         }
 
-        // Rendering into a result holder: the type's full name, then the text
-        // (a date in the fixed layout). A null result fails before any write.
-        // The names of the type a site's result had last are kept with the
-        // site (Mono builds a type's names anew on every request).
+        // Rendering into a result holder (Helper): the type's full name, then
+        // the text (a date in the fixed layout). A null result fails before
+        // any write; a ToString that raises leaves the new type with the old
+        // value. The names of the type a site's result had last are kept with
+        // the site (Mono builds a type's names anew on every request).
         static void Render(object result, object holder, CallSites.Site site)
         {
             Type type = result.GetType();
             CallSites.ResultNames names = site.LastResult;
             if (names == null || !ReferenceEquals(names.Type, type))
                 site.LastResult = names = new CallSites.ResultNames(type, TypeFullName(type), MemberName(type));
-            string fullName = names.FullName;
+            var h = (org.orvane.net.Helper)holder;
             if (names.IsDate)
             {
-                object date = AsDateTime(result);
-                HelperSetType(holder, fullName);
-                HelperSetValue(holder, DateToString(date, "yyyy-MM-dd HH:mm:sszzz"));
+                // A type named DateTime that is not System.DateTime fails the cast, before any write.
+                var date = (DateTime)result;
+                h.setType(names.FullName);
+                h.setValue(date.ToString("yyyy-MM-dd HH:mm:sszzz"));
                 return;
             }
-            HelperSetType(holder, fullName);
-            HelperSetValue(holder, ToStringOf(result));
+            h.setType(names.FullName);
+            h.setValue(TextOf(result));
         }
+
+        // result.ToString(), the texts of small non-negative Int32 values
+        // taken from a table: their text is the same under every culture (no
+        // sign, ASCII digits), and Mono makes each new one through an
+        // internal call that costs about as much as the rest of a call.
+        static string TextOf(object result)
+        {
+            if (!(result is int)) return result.ToString();
+            int v = (int)result;
+            if ((uint)v >= (uint)SmallIntegers.Length) return result.ToString();
+            return SmallIntegers[v] ?? (SmallIntegers[v] = v.ToString()); // two threads may both make one: alike
+        }
+
+        static readonly string[] SmallIntegers = new string[1024];
     }
 }
