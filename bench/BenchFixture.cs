@@ -10,6 +10,25 @@ namespace Bench
         public int Add(int a, int b) { return a + b; }
         public int Value { get; set; }
         public static int Sum(int a, int b) { return a + b; }
+        public string Greet(string name) { return "Hello, " + name; }
+        public double Sum(double[] values)
+        {
+            double sum = 0;
+            foreach (double v in values) sum += v;
+            return sum;
+        }
+        public int Length(byte[] bytes) { return bytes.Length; }
+
+        // The same 1 MiB every time: a result to copy out, made once.
+        static readonly byte[] MiB = MakeMiB();
+        public byte[] Bytes() { return MiB; }
+
+        static byte[] MakeMiB()
+        {
+            var b = new byte[1 << 20];
+            for (int i = 0; i < b.Length; i++) b[i] = (byte)(i * 31);
+            return b;
+        }
     }
 
     // The same Add called inside .NET through reflection, for scale. Each

@@ -27,6 +27,8 @@ public final class Harness {
     static final String EMPTY = "empty JNI call";
     static final String EIGHT = ", 8 threads";
     static final String THROUGHPUT = ": throughput on 8 threads / on 1 thread";
+    static final String MIB = "1 MiB";
+    static final double MIB_BYTES = 1 << 20;
 
     private Harness() {}
 
@@ -69,15 +71,20 @@ public final class Harness {
         System.out.printf("Median of %d forks (separate JVMs) per backend; in each, the median of %d timed batches of "
                 + "about %d ms after %d ms of warm-up. Ratio: the median over the forks of the fork's ns per call over its "
                 + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
-                + "row is the one-thread ns per call over the 8-thread one (fork by fork). The loopback server runs on "
-                + "Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
-        System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call |");
-        System.out.println("|---|---|---:|---:|");
+                + "row is the one-thread ns per call over the 8-thread one (fork by fork). Rows \"api: ...\" use the Java "
+                + "API, rows \"natives: ...\" do the same work with the raw natives; MB/s for the rows that move 1 MiB. "
+                + "The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
+        System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call | MB/s |");
+        System.out.println("|---|---|---:|---:|---:|");
         for (String runtime : ns.keySet()) {
             for (Map.Entry<String, List<Double>> e : ratios.get(runtime).entrySet()) {
                 List<Double> figures = ns.get(runtime).get(e.getKey());
                 String nsText = figures == null ? "–" : format(median(figures));
-                System.out.printf(Locale.ROOT, "| %s | %s | %s | %.1f |%n", runtime, e.getKey(), nsText, median(e.getValue()));
+                // A row that moves 1 MiB a call also gives its bytes per second (MB: 10^6 bytes).
+                String rate = figures != null && e.getKey().contains(MIB)
+                        ? String.format(Locale.ROOT, "%.0f", MIB_BYTES / median(figures) * 1000) : "–";
+                System.out.printf(Locale.ROOT, "| %s | %s | %s | %.1f | %s |%n", runtime, e.getKey(), nsText,
+                        median(e.getValue()), rate);
             }
         }
     }
