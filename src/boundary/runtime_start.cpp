@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "boundary/api_channel.h"
 #include "boundary/java_errors.h"
 #include "runtime/runtime.h"
 
@@ -78,6 +79,9 @@ void startRuntimeOnce(JNIEnv* env) {
     }
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
+    // The API's natives, with the runtime running: finding their class may
+    // initialise it, and its initialiser makes a call of the natives.
+    registerApiChannel(env);
 }
 
 } // namespace detail

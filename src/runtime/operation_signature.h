@@ -24,7 +24,8 @@ enum class Kind {
     Handle, // a GC handle the caller keeps owning (IntPtr), as void*
     Chars,  // UTF-16 code units in native memory that managed code reads (char*)
     CharBuffer, // native memory that managed code writes UTF-16 code units into (char*)
-    Memory, // native memory of the caller's that managed code reads (IntPtr), as const void*
+    Memory, // native memory of the caller's that managed code reads, or for the Java API's frames also
+            // writes (IntPtr), as const void*
 };
 
 // A managed reference type, by its full name as the runtime writes it.

@@ -89,7 +89,12 @@
     X(propertyInto, PropertyInto, Void(Int32, Chars, Int32, Chars, Int32, Int32, Int32)) \
     X(mutateInto, MutateInto, Void(Int32, Chars, Int32, Memory))                  \
     X(invokeForStringInto, InvokeForStringInto, Int32(Int32, Chars, Int32, CharBuffer, Int32)) \
-    X(takeLongText, TakeLongText, Void(CharBuffer, Int32))
+    X(takeLongText, TakeLongText, Void(CharBuffer, Int32))                        \
+    /* The Java API's channel (ApiOps.cs): a frame of the caller's that */       \
+    /* managed code reads and writes, the area for a result's payload */         \
+    X(apiCall, ApiCall, Int32(Memory, Int32, Int32, Chars, Int32, Chars, Int32, Int32, Int32, Int32, Memory, Int32)) \
+    X(apiFail, ApiFail, Int32(Exception, Memory))                                 \
+    X(apiDeliver, ApiDeliver, Int32(Memory, Memory, Int32, Memory, Int32))
 
 namespace bexil::rt::net {
 

@@ -135,23 +135,24 @@ public class NetObject implements AutoCloseable {
     /** In state: one call in progress. */
     private static final int USER = 2;
 
-    private final org.orvane.net.Object wrapper;
+    private final long handle;
+    private final boolean holdsNull;
     private final Cleaner.Cleanable cleanable;
     /** The calls in progress times USER, plus CLOSED once closed. */
     private final AtomicInteger state = new AtomicInteger();
-    private volatile Boolean holdsNull;
 
-    /** Takes ownership of a handle that a native just returned. */
-    NetObject(long handle) {
-        wrapper = new org.orvane.net.Object(handle);
+    /** Takes ownership of a handle that a call just returned; holdsNull: its object is a .NET null. */
+    NetObject(long handle, boolean holdsNull) {
+        this.handle = handle;
+        this.holdsNull = holdsNull;
         LIVE.incrementAndGet();
         cleanable = CLEANER.register(this, new Release(handle));
     }
 
     /**
-     * The number of handles that {@code NetObject}s (assemblies included)
-     * hold at this moment in this JVM: those made and not yet released by
-     * {@link #close()} or by the cleaner.
+     * The number of handles that {@code NetObject}s (assemblies and held
+     * exceptions included) hold at this moment in this JVM: those made and
+     * not yet released by {@link #close()} or by the cleaner.
      *
      * @return the number of live handles
      */
@@ -166,18 +167,13 @@ public class NetObject implements AutoCloseable {
      * @param args the arguments, as in the table above
      * @return the result, held; it may hold a .NET null (see {@link #isNull()}), and for a void method it
      *     holds null
-     * @throws IllegalArgumentException if an argument's Java type is not supported, or an argument is null
+     * @throws IllegalArgumentException if an argument's Java type is not supported, or a value does not fit
      * @throws IllegalStateException if this object or a held argument is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example when no method fits
+     * @throws org.orvane.net.NetException if .NET fails: no method fits (a {@code System.MissingMethodException}
+     *     naming the candidates), or the method raised an exception
      */
     public NetObject call(String method, java.lang.Object... args) {
-        Objects.requireNonNull(method, "method");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return new NetObject(self.invokeNative(method, a.values, a.types));
-        } finally {
-            exit();
-        }
+        return call(NetObject.class, method, args);
     }
 
     /**
@@ -185,89 +181,79 @@ public class NetObject implements AutoCloseable {
      *
      * @param <T> the Java type of the result
      * @param type the Java type to convert the result to, as in the table above; {@code void.class}
-     *     discards it
+     *     discards it, {@code NetObject.class} holds it
      * @param method the method's name
      * @param args the arguments, as in the table above
      * @return the converted result
-     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
-     *     argument is null
+     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported
      * @throws ClassCastException if the result's .NET type does not convert to {@code type}
-     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
-     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws NullPointerException if the result is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if this object or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
     public <T> T call(Class<T> type, String method, java.lang.Object... args) {
         Target t = Conversions.target(type);
         Objects.requireNonNull(method, "method");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return Results.typed(type, t, a.values, a.types, (v, ty) -> self.invokeNative(method, v, ty),
-                    (v, ty, holder) -> self.invokeGenericNative(method, v, ty, holder));
+        Arguments.of(args);
+        enter();
+        try {
+            return Calls.call(Channel.CALL, handle, null, method, type, t, args);
         } finally {
             exit();
         }
     }
 
     /**
-     * Reads a property and holds its value.
+     * Reads a property, or else a public field, and holds its value.
      *
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the value, held; it may hold a .NET null
      * @throws IllegalStateException if this object is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example for an indexed or missing property
+     * @throws org.orvane.net.NetException if .NET fails: no such property or field (a
+     *     {@code System.MissingMemberException}), an indexed property, or the getter raised an exception
      */
-    public NetObject get(String property) {
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
-        try {
-            return new NetObject(self.accessNativeProperty(property, ""));
-        } finally {
-            exit();
-        }
+    public NetObject get(String name) {
+        return get(NetObject.class, name);
     }
 
     /**
-     * Reads a property and converts its value.
+     * Reads a property, or else a public field, and converts its value.
      *
      * @param <T> the Java type of the value
      * @param type the Java type to convert the value to, as in the table above
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the converted value
      * @throws IllegalArgumentException if {@code type} is not supported
      * @throws ClassCastException if the value's .NET type does not convert to {@code type}
-     * @throws NullPointerException if the value is a .NET null and {@code type} is {@code double} or
-     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws NullPointerException if the value is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if this object is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
-    public <T> T get(Class<T> type, String property) {
+    public <T> T get(Class<T> type, String name) {
         Target t = Conversions.target(type);
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
+        Objects.requireNonNull(name, "name");
+        enter();
         try {
-            return Results.typed(type, t, Natives.NO_VALUES, Natives.NO_TYPES,
-                    (v, ty) -> self.accessNativeProperty(property, ""),
-                    (v, ty, holder) -> self.accessGenericNativeProperty(property, holder));
+            return Calls.call(Channel.GET, handle, null, name, type, t, NO_ARGUMENTS);
         } finally {
             exit();
         }
     }
 
     /**
-     * Writes a property.
+     * Writes a property, or else a public field that is not read-only.
      *
-     * @param property the property's name
+     * @param name the property's or field's name
      * @param value the new value, as in the table above; {@code null} writes a .NET null
      * @throws IllegalArgumentException if the value's Java type is not supported
      * @throws IllegalStateException if this object or a held value is closed
      * @throws org.orvane.net.NetException if .NET fails, for example when the value does not fit the property
      */
-    public void set(String property, java.lang.Object value) {
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.allowingNull(value)) {
-            self.mutateNativeProperty(property, a.values[0], a.types[0]);
+    public void set(String name, java.lang.Object value) {
+        Objects.requireNonNull(name, "name");
+        enter();
+        try {
+            Calls.call(Channel.SET, handle, null, name, Void.class, Target.VOID, new java.lang.Object[] {value});
         } finally {
             exit();
         }
@@ -289,11 +275,11 @@ public class NetObject implements AutoCloseable {
         if (t == Target.VOID) throw new IllegalArgumentException("void is not a value to convert to");
         if (t == Target.HELD) {
             checkOpen();
-            return Results.cast(this);
+            return Calls.cast(this);
         }
-        org.orvane.net.Object self = enter();
+        enter();
         try {
-            return Results.cast(Conversions.fromHandle(self.plongObj, t, type));
+            return Calls.call(Channel.CONVERT, handle, null, null, type, t, NO_ARGUMENTS);
         } finally {
             exit();
         }
@@ -301,26 +287,14 @@ public class NetObject implements AutoCloseable {
 
     /**
      * Whether the held object is a .NET null, as a method or property may
-     * answer. A handle's object never changes, so the answer is asked of .NET
-     * once.
+     * answer. The call that made this object said so: no call is made.
      *
      * @return true for a .NET null
      * @throws IllegalStateException if this object is closed
      */
     public boolean isNull() {
-        Boolean known = holdsNull;
-        if (known != null) {
-            checkOpen();
-            return known;
-        }
-        org.orvane.net.Object self = enter();
-        try {
-            boolean answer = Conversions.isNull(self.plongObj);
-            holdsNull = answer;
-            return answer;
-        } finally {
-            exit();
-        }
+        checkOpen();
+        return holdsNull;
     }
 
     /**
@@ -333,9 +307,10 @@ public class NetObject implements AutoCloseable {
      * @throws IllegalStateException if this object is closed
      */
     public String typeName() {
-        org.orvane.net.Object self = enter();
+        if (isNull()) return null;
+        enter();
         try {
-            return Conversions.typeName(self.plongObj);
+            return Calls.call(Channel.TYPE_NAME, handle, null, null, String.class, Target.STRING, NO_ARGUMENTS);
         } finally {
             exit();
         }
@@ -374,12 +349,14 @@ public class NetObject implements AutoCloseable {
      */
     @Override
     public String toString() {
-        return getClass().getSimpleName() + (isClosed() ? "[closed]" : "[handle 0x" + Long.toHexString(handle()) + "]");
+        return getClass().getSimpleName() + (isClosed() ? "[closed]" : "[handle 0x" + Long.toHexString(handle) + "]");
     }
 
-    /** The handle, for tests and for the API's own use. */
+    static final java.lang.Object[] NO_ARGUMENTS = new java.lang.Object[0];
+
+    /** The handle, for calls and tests. */
     final long handle() {
-        return wrapper.plongObj;
+        return handle;
     }
 
     /** Fails unless open. */
@@ -387,15 +364,12 @@ public class NetObject implements AutoCloseable {
         if (isClosed()) throw closedError();
     }
 
-    /**
-     * Starts a use of the handle: the wrapper to pass to a native, valid
-     * until the matching {@link #exit()}.
-     */
-    final org.orvane.net.Object enter() {
+    /** Starts a use of the handle, valid until the matching {@link #exit()}. */
+    final void enter() {
         for (;;) {
             int s = state.get();
             if ((s & CLOSED) != 0) throw closedError();
-            if (state.compareAndSet(s, s + USER)) return wrapper;
+            if (state.compareAndSet(s, s + USER)) return;
         }
     }
 
@@ -419,7 +393,10 @@ public class NetObject implements AutoCloseable {
         @Override
         public void run() {
             try {
-                Natives.release(handle);
+                if (!Channel.release(handle)) {
+                    throw new org.orvane.net.NetException("handle 0x" + Long.toHexString(handle)
+                            + " is not a live bexil handle (released or never issued)", "System.ObjectDisposedException");
+                }
             } finally {
                 LIVE.decrementAndGet();
             }

@@ -1,0 +1,26 @@
+// The texts and arrays of Java API calls between Java and native memory:
+// the arguments' copied in before the managed call, each with one JNI copy
+// of the whole text or array, and a result's made into its Java object
+// after the call. Both run outside the call (they are JNI work).
+#pragma once
+
+#include <jni.h>
+
+#include <cstdint>
+
+#include "boundary/api_frame.h"
+#include "boundary/api_staging.h"
+
+namespace bexil::boundary::api {
+
+// Copies the payload of every argument slot that has one from the Java
+// object refs[bits] into staging; the slot's data becomes the copy's
+// address. A held array's handles are copied as they are.
+void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging);
+
+// The Java object of the result slot's payload in staging: a String (of a
+// text, or of the type name of a value without a Java value), a primitive
+// array, or the packed char[] of a String[]; null for a slot without one.
+jobject resultObject(JNIEnv* env, const Frame& f, const char* payload);
+
+} // namespace bexil::boundary::api
