@@ -58,6 +58,24 @@ namespace Bench
             return PerCall(watch, iterations);
         }
 
+        // What a 1 MiB byte[] argument costs .NET itself: a new array, filled by one copy.
+        static readonly byte[] MiB = new byte[1 << 20];
+
+        public static string NewMiB(int iterations)
+        {
+            for (int i = 0; i < 10; i++) sink += Copy().Length;
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += Copy().Length;
+            return PerCall(watch, iterations);
+        }
+
+        static byte[] Copy()
+        {
+            var b = new byte[MiB.Length];
+            Buffer.BlockCopy(MiB, 0, b, 0, b.Length);
+            return b;
+        }
+
         static string PerCall(Stopwatch watch, int iterations)
         {
             double ns = watch.Elapsed.TotalMilliseconds * 1e6 / iterations;

@@ -1,13 +1,15 @@
-// The Java API's natives. A call reads its Java inputs first (the member
-// and type names, each argument's text or array with one JNI copy), then
-// makes one managed call inside one call scope, then makes the Java object
-// of a text or array result: JNI work never runs inside the call, where a
+// The Java API's natives. A call reads its Java inputs first (each long
+// text or array argument with one JNI copy into the thread's buffer; names
+// and short texts the Java side wrote into its frame need none), then makes
+// one managed call inside one call scope, then makes the Java object of a
+// long text or array result: JNI work never runs inside the call, where a
 // managed collection would wait for it. Primitives cross as bits in the
-// caller's frame, held objects by handle. A held result goes straight into
-// the slot of a record issued before the call; a result's payload larger
-// than the thread's buffer, an array of held objects and every failure
-// take a second managed call inside the same scope (ApiDeliver), with room
-// and records enough.
+// caller's frame, held objects by handle (the Java side keeps them live for
+// the call), a short text result in the frame. A held result goes straight
+// into the slot of a record issued before the call; a result's payload
+// larger than the thread's buffer, an array of held objects and every
+// failure take a second managed call inside the same scope (ApiDeliver),
+// with room and records enough.
 #include "boundary/api_channel.h"
 
 #include "org_orvane_net_api_Channel.h"
@@ -49,17 +51,19 @@ public:
         : f_(f), op_(op), request_(request), argCount_(argCount), target_(target), type_(type), member_(member),
           staging_(staging) {}
 
-    // Inside the call: the handles held, the managed call, and what follows it.
+    // Inside the call: the records of the handles, the managed call, and
+    // what follows it. The Java side keeps every handle it passes live for
+    // the call (NetObject's use count), so none needs a hold here.
     void run() {
         try {
-            HeldHandle target(target_);
-            holdArguments();
+            const int32_t target = ownedRecord(target_);
+            recordArguments();
             if (op_ == op::LoadFile || op_ == op::LoadName) {
                 load();
             } else {
                 char* area = staging_.reserve(0);
                 if (request_ == request::Held) result_.emplace();
-                status_ = rt::apiCall(f_, op_, target.record(), charsOf(type_), lengthOf(type_), charsOf(member_),
+                status_ = rt::apiCall(f_, op_, target, charsOf(type_), lengthOf(type_), charsOf(member_),
                                       lengthOf(member_), request_, argCount_, result_ ? result_->record() : -1,
                                       area, static_cast<int32_t>(staging_.capacity()));
             }
@@ -85,23 +89,15 @@ public:
 private:
     // A held object's handle becomes its record; a held array's handles (0
     // for null) become their records (-1 for null), in place.
-    void holdArguments() {
+    void recordArguments() {
         Slot* slots = arguments(f_);
         for (int32_t i = 0; i < argCount_; ++i) {
             Slot& s = slots[i];
             if (s.tag == tag::HeldObject) {
-                held_.push_back(HeldHandle(s.bits));
-                s.data = held_[held_.size() - 1].record();
+                s.data = ownedRecord(s.bits);
             } else if (s.tag == tag::HeldArray) {
                 auto* elements = reinterpret_cast<int64_t*>(s.data);
-                for (int32_t e = 0; e < s.count; ++e) {
-                    if (elements[e] == 0) {
-                        elements[e] = -1;
-                        continue;
-                    }
-                    held_.push_back(HeldHandle(elements[e]));
-                    elements[e] = held_[held_.size() - 1].record();
-                }
+                for (int32_t e = 0; e < s.count; ++e) elements[e] = ownedRecord(elements[e]);
             }
         }
     }
@@ -195,7 +191,6 @@ private:
     std::u16string_view type_, member_;
     Staging& staging_;
     int32_t status_ = status::Done;
-    InlineVector<HeldHandle, 4> held_;
     std::optional<ReservedHandle> result_;
     InlineVector<ReservedHandle, 4> records_;
     std::vector<int32_t> indices_;
@@ -208,11 +203,23 @@ jobject JNICALL channelCall(JNIEnv* env, jclass, jlong frame, jint op, jint requ
     return javaFrame<jobject>(env, [&]() -> jobject {
         auto* f = reinterpret_cast<Frame*>(frame);
         Staging staging;
+        // Names the frame holds need no JNI; longer ones come as strings.
         JavaChars typeName, memberName;
-        if (type != nullptr) typeName.read(env, type);
-        if (member != nullptr) memberName.read(env, member);
+        std::u16string_view typeText, memberText;
+        if (type != nullptr) {
+            typeName.read(env, type);
+            typeText = typeName.view();
+        } else if (f->typeChars > 0) {
+            typeText = {f->names, static_cast<std::size_t>(f->typeChars)};
+        }
+        if (member != nullptr) {
+            memberName.read(env, member);
+            memberText = memberName.view();
+        } else if (f->memberChars > 0) {
+            memberText = {f->names + (f->typeChars > 0 ? f->typeChars : 0), static_cast<std::size_t>(f->memberChars)};
+        }
         copyArgumentPayloads(env, arguments(f), argCount, refs, staging);
-        ChannelCall call(f, op, request, argCount, target, typeName.view(), memberName.view(), staging);
+        ChannelCall call(f, op, request, argCount, target, typeText, memberText, staging);
         {
             rt::CallScope scope;
             call.run();

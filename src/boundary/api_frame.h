@@ -12,8 +12,10 @@ namespace bexil::boundary::api {
 // One value: a tag, then what the tag needs. For a text or an array the
 // Java side gives its length in count and its index among the call's Java
 // objects in bits; the native side copies it into native memory and puts
-// the copy's address into data. For a held object bits is its handle, and
-// data becomes its record.
+// the copy's address into data. A short text the Java side may write into
+// its frame itself: bits is -1 then, and data its address. For a held
+// object bits is its handle, and data becomes its record. A result's short
+// text comes back in the frame's names (extra 1).
 struct Slot {
     int32_t tag;
     int32_t count;
@@ -23,15 +25,21 @@ struct Slot {
 };
 static_assert(sizeof(Slot) == 32, "the layout Java and managed code use");
 
-// The result slot, what the call needs next, then the argument slots.
+// The result slot, what the call needs next, the type and member names
+// when the Java side wrote them here (-1: not here), then the argument slots.
 struct Frame {
+    static constexpr std::size_t NAME_CHARS = 128;
+
     Slot result;
     int32_t status;
     int32_t records; // records the result or the failure needs
-    int64_t bytes;   // bytes of the result's payload, or that it needs
-    int64_t unused[2];
+    int64_t bytes;   // bytes of the result's payload or of the failure's description
+    int32_t typeChars;
+    int32_t memberChars;
+    int64_t unused;
+    char16_t names[NAME_CHARS]; // the type's name, then the member's
 };
-static_assert(sizeof(Frame) == 64, "the layout Java and managed code use");
+static_assert(sizeof(Frame) == 320, "the layout Java and managed code use");
 
 inline Slot* arguments(Frame* f) { return reinterpret_cast<Slot*>(f + 1); }
 

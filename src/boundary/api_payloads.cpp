@@ -1,5 +1,8 @@
 #include "boundary/api_payloads.h"
 
+#include <pthread.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "boundary/java_errors.h"
@@ -8,10 +11,11 @@ namespace bexil::boundary::api {
 
 namespace {
 
-// The bytes a slot's payload takes in native memory, 8-aligned; 0 for none.
+// The bytes a slot's payload takes in native memory, 8-aligned; 0 for none
+// (a text that the Java side wrote into its frame, with no object: bits -1).
 std::size_t payloadBytes(const Slot& s) {
     std::size_t element = elementSize(s.tag);
-    if (element == 0 || s.tag == tag::Other) return 0;
+    if (element == 0 || s.tag == tag::Other || s.bits < 0) return 0;
     // A String[] comes packed in one char[] of extra chars.
     std::size_t n = s.tag == tag::StringArray ? static_cast<std::size_t>(s.extra) : static_cast<std::size_t>(s.count);
     return (n * element + 7) & ~std::size_t(7);
@@ -88,6 +92,7 @@ jobject resultObject(JNIEnv* env, const Frame& f, const char* payload) {
     switch (s.tag) {
     case tag::String:
     case tag::Other: {
+        if (s.extra == 1) return nullptr; // in the frame's names, for the Java side to read
         static const jchar none = 0;
         jstring text = env->NewString(n > 0 ? reinterpret_cast<const jchar*>(payload) : &none, n);
         if (text == nullptr) throw JavaPending();
@@ -116,6 +121,34 @@ jobject resultObject(JNIEnv* env, const Frame& f, const char* payload) {
     default:
         return nullptr;
     }
+}
+
+} // namespace bexil::boundary::api
+
+namespace bexil::boundary::api {
+
+namespace {
+
+pthread_key_t spareKey() {
+    static pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, [](void* data) { std::free(data); });
+        return k;
+    }();
+    return key;
+}
+
+} // namespace
+
+void Staging::keep(char* data, std::size_t capacity) noexcept {
+    if (data != pthread_getspecific(spareKey())) pthread_setspecific(spareKey(), data);
+    SPARE = {data, capacity};
+}
+
+void Staging::discard(char* data) noexcept {
+    if (data == nullptr) return;
+    if (data == pthread_getspecific(spareKey())) pthread_setspecific(spareKey(), nullptr);
+    std::free(data);
 }
 
 } // namespace bexil::boundary::api

@@ -20,19 +20,15 @@ public:
     static constexpr std::size_t FIRST = std::size_t(16) << 10;
 
     Staging() noexcept {
-        Spare& s = spare();
-        data_ = s.data;
-        capacity_ = s.capacity;
-        s.data = nullptr;
-        s.capacity = 0;
+        data_ = SPARE.data;
+        capacity_ = SPARE.capacity;
+        SPARE = {};
     }
     ~Staging() {
-        Spare& s = spare();
-        if (s.data == nullptr && capacity_ <= KEEP) {
-            s.data = data_;
-            s.capacity = capacity_;
+        if (SPARE.data == nullptr && capacity_ <= KEEP) {
+            keep(data_, capacity_);
         } else {
-            std::free(data_);
+            discard(data_);
         }
     }
     Staging(const Staging&) = delete;
@@ -46,7 +42,7 @@ public:
         while (grown < n) grown *= 2;
         void* p = std::malloc(grown);
         if (!p) throw std::bad_alloc();
-        std::free(data_);
+        discard(data_);
         data_ = static_cast<char*>(p);
         capacity_ = grown;
         return data_;
@@ -56,16 +52,19 @@ public:
     std::size_t capacity() const noexcept { return capacity_; }
 
 private:
+    // The thread's buffer between calls: read on every call, so plain data
+    // of the static TLS model (a plain load); a thread key frees it when the
+    // thread ends.
     struct Spare {
-        char* data = nullptr;
-        std::size_t capacity = 0;
-        ~Spare() { std::free(data); }
+        char* data;
+        std::size_t capacity;
     };
-    // Read on every call: the static TLS model makes that a plain load.
-    static Spare& spare() noexcept {
-        __attribute__((tls_model("initial-exec"))) static thread_local Spare s;
-        return s;
-    }
+    static inline __attribute__((tls_model("initial-exec"))) thread_local Spare SPARE{};
+
+    // Makes data the thread's buffer (the key learns of a new one).
+    static void keep(char* data, std::size_t capacity) noexcept;
+    // Frees a buffer (that the key then no longer names).
+    static void discard(char* data) noexcept;
 
     char* data_ = nullptr;
     std::size_t capacity_ = 0;

@@ -44,6 +44,14 @@ private:
     InternObj* record_;
 };
 
+// The record of a handle whose owner keeps it live for the length of the
+// call, as the Java API does with its use count: no hold is taken. Zero is
+// -1, as for HeldHandle.
+inline int32_t ownedRecord(jlong handle) noexcept {
+    if (handle == 0) return -1;
+    return static_cast<int32_t>(HandleArena::instance().indexOf(reinterpret_cast<const InternObj*>(handle)));
+}
+
 // A handle's record, in use while this lives: a concurrent deleteHelper
 // leaves its root in place until then, so managed code may read the slot.
 // Handle zero holds no record (record() is -1) and stands for the

@@ -44,6 +44,7 @@ namespace Bexil.Runtime
             f->Bytes = 2L * text.Length;
             f->Result.Tag = ApiCodes.String;
             f->Result.Count = text.Length;
+            f->Result.Extra = 0; // the description always comes through the area
             return ApiCodes.Failed;
         }
 

@@ -16,16 +16,19 @@ namespace Bexil.Runtime
     }
 
     // The frame of one call: the result slot, what the call asks of the
-    // native side next, then the argument slots.
+    // native side next, the type and member names as the Java side wrote
+    // them (the native side hands them on), then the argument slots.
     [StructLayout(LayoutKind.Sequential)]
-    struct ApiFrame
+    unsafe struct ApiFrame
     {
         public ApiSlot Result;
         public int Status;
         public int Records; // records the result or the failure needs (held elements, exception objects)
-        public long Bytes;  // bytes the result or the failure needs, when the area given was too small
-        public long Unused0;
-        public long Unused1;
+        public long Bytes;  // bytes of the result's payload or of the failure's description
+        public int TypeChars;
+        public int MemberChars;
+        public long Unused;
+        public fixed char Names[128];
     }
 
     // The codes the three sides share: operations, requested results,

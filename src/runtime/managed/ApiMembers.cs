@@ -86,6 +86,50 @@ namespace Bexil.Runtime
             }
         }
 
+        const int MaxWholeNumbers = 8;
+
+        // The method this thread called last, called again once compiled, when
+        // its parameters are all int or long and the slots hold exactly those:
+        // the numbers go to it from the slots, with no argument array and no
+        // boxes. False, with nothing done, sends the call the whole way.
+        internal static bool TryWholeNumbers(object target, Type type, bool isStatic, char* name, int nameLength,
+                                             ApiSlot* slots, int count, out object result)
+        {
+            result = null;
+            CallSites.Site site = lastMethod;
+            if (site == null || count > MaxWholeNumbers) return false;
+            CompiledInvokers.WholeInvoker whole = site.Whole;
+            if (whole == null || !ReferenceEquals(site.Owner, type) || !ReferenceEquals(site.Qualifier, Marker) ||
+                site.Arguments.Length != count || (isStatic && !site.IsStatic) || !SameText(site.Name, name, nameLength))
+                return false;
+            long* numbers = stackalloc long[MaxWholeNumbers];
+            for (int i = 0; i < count; i++)
+            {
+                Type a = site.Arguments[i];
+                int tag = slots[i].Tag;
+                if (a == typeof(int) ? tag != ApiCodes.Int32 : tag != ApiCodes.Int64) return false;
+                numbers[i] = slots[i].Bits;
+            }
+            try
+            {
+                object r = CompiledInvokers.Call(whole, site.IsStatic ? null : target, numbers);
+                result = site.ReturnsVoid ? ApiValues.NoValue : r;
+                return true;
+            }
+            catch (TargetInvocationException e) when (e.InnerException != null)
+            {
+                throw new Raised(e.InnerException);
+            }
+        }
+
+        static bool SameText(string s, char* chars, int length)
+        {
+            if (s.Length != length) return false;
+            for (int i = 0; i < length; i++)
+                if (s[i] != chars[i]) return false;
+            return true;
+        }
+
         static CallSites.Site FindMethod(Type type, bool isStatic, char* name, int nameLength, object[] args)
         {
             int hash = CallSites.HashOf(type, name, nameLength, Qualifier, QualifierLength, KeySlots, args);

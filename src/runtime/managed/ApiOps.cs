@@ -38,15 +38,18 @@ namespace Bexil.Runtime
             {
                 case ApiCodes.Call:
                 {
-                    object[] args = ApiValues.Decode(slots, argCount);
                     object t = ApiTarget(target);
-                    return ApiMembers.Call(t, t.GetType(), false, name, nameLength, args);
+                    Type c = t.GetType();
+                    object r;
+                    if (ApiMembers.TryWholeNumbers(t, c, false, name, nameLength, slots, argCount, out r)) return r;
+                    return ApiMembers.Call(t, c, false, name, nameLength, ApiValues.Decode(slots, argCount));
                 }
                 case ApiCodes.CallStatic:
                 {
-                    object[] args = ApiValues.Decode(slots, argCount);
                     Type c = ApiMembers.FindType(ApiAssembly(target), type, typeLength);
-                    return ApiMembers.Call(null, c, true, name, nameLength, args);
+                    object r;
+                    if (ApiMembers.TryWholeNumbers(null, c, true, name, nameLength, slots, argCount, out r)) return r;
+                    return ApiMembers.Call(null, c, true, name, nameLength, ApiValues.Decode(slots, argCount));
                 }
                 case ApiCodes.Get:
                 {

@@ -11,6 +11,9 @@ namespace Bexil.Runtime
     {
         static readonly object[] NoValues = new object[0];
 
+        // The chars of the frame's names, where a short text result goes.
+        const int FrameChars = 128;
+
         // The result of a void method.
         internal static readonly object NoValue = new object();
         static readonly object True = true, False = false;
@@ -302,6 +305,16 @@ namespace Bexil.Runtime
             f->Result.Tag = tag == ApiCodes.SByteArray ? ApiCodes.ByteArray : tag;
             f->Result.Count = Elements(r, tag);
             f->Bytes = bytes;
+            f->Result.Extra = 0;
+            // A short text goes into the frame's names, which the call has read
+            // already: the Java side makes its string with no JNI call.
+            var text = r as string;
+            if (text != null && text.Length <= FrameChars)
+            {
+                CopyChars(text, f->Names);
+                f->Result.Extra = 1;
+                return ApiCodes.Done;
+            }
             if (bytes > capacity)
             {
                 pending = r;

@@ -85,6 +85,12 @@ final class ApiRows {
         row("natives: " + MIB_ARGUMENT + " (Base64 text)", n -> {
             for (int i = 0; i < n; i++) Fork.sink += nativeLength(s, core, mib);
         });
+        row("in .NET: a new " + MIB_ARGUMENT.replace(" argument", "") + " filled by one copy", () -> Fork.measureNet(
+                iterations -> {
+                    org.orvane.net.Object.invokeStaticGenericNative(s.assembly, "Bench.Reflection", "NewMiB",
+                            new Object[] {Integer.toString(iterations)}, new String[] {"java.lang.Integer"}, s.holder);
+                    return Double.parseDouble(s.holder.invokeForString("getValue"));
+                }));
         row("api: " + MIB_RESULT, n -> {
             for (int i = 0; i < n; i++) Fork.sink += calc.call(byte[].class, "Bytes").length;
         });

@@ -59,8 +59,7 @@ final class Arguments {
         }
         Class<?> c = v.getClass();
         if (c == String.class) {
-            String s = (String) v;
-            f.object(i, Tags.STRING, s, s.length(), 0);
+            f.string(i, (String) v);
         } else if (c == Integer.class) {
             f.bits(i, Tags.INT32, (Integer) v);
         } else if (c == Long.class) {

@@ -122,7 +122,7 @@ final class Conversions {
             if (f.count() != 0) throw mismatch("System.Void", t, type, "a void method has no value to convert");
             throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
         }
-        if (tag == Tags.OTHER) throw mismatch((String) returned, t, type, "ask for NetObject to hold it");
+        if (tag == Tags.OTHER) throw mismatch(f.text(returned), t, type, "ask for NetObject to hold it");
         if (t == Target.HELD_ARRAY) return heldArray((long[]) returned);
         if (t.isArray() || (t == Target.OBJECT && tag >= Tags.BOOLEAN_ARRAY)) {
             return tag == Tags.STRING_ARRAY ? strings((char[]) returned, f.count()) : returned;
@@ -221,7 +221,7 @@ final class Conversions {
         long bits = f.bits();
         switch (t) {
             case STRING:
-                return returned;
+                return f.text(returned);
             case CHAR:
                 return (char) bits;
             case BOOLEAN:
@@ -266,7 +266,7 @@ final class Conversions {
     private static java.lang.Object natural(int tag, Frame f, java.lang.Object returned) {
         switch (tag) {
             case Tags.STRING:
-                return returned;
+                return f.text(returned);
             case Tags.CHAR:
                 return convert(Target.CHAR, tag, f, returned);
             case Tags.BOOLEAN:

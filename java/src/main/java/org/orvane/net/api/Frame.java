@@ -6,8 +6,9 @@ import java.nio.ByteOrder;
 /**
  * One API call's values, in a direct buffer of the calling thread that the
  * native side and .NET read and write in place (its layout is the native
- * library's {@code api_frame.h}): the result slot, the status, then one slot
- * per argument. A slot holds a tag, a count, two 64-bit words and, once the
+ * library's {@code api_frame.h}): the result slot, the status, the type and
+ * member names of the call (when they fit; else they go as strings), then
+ * one slot per argument. A slot holds a tag, a count, two 64-bit words and, once the
  * native side has copied a text or array, its address. Texts and arrays go
  * as the Java objects themselves, in {@code refs}; held objects as their
  * handles, entered for the length of the call.
@@ -21,15 +22,24 @@ final class Frame {
     static final int RESULT = 0;
     static final int STATUS = 32;
     static final int RECORDS = 36;
-    static final int ARGUMENTS = 64;
+    static final int TYPE_CHARS = 48;
+    static final int MEMBER_CHARS = 52;
+    static final int NAMES = 64;
+    static final int NAME_CHARS = 128;
+    static final int ARGUMENTS = NAMES + 2 * NAME_CHARS;
     static final int SLOT = 32;
     // Within a slot.
     static final int TAG = 0;
     static final int COUNT = 4;
     static final int BITS = 8;
     static final int EXTRA = 16;
+    static final int DATA = 24;
 
     private static final int INITIAL_SLOTS = 8;
+    /** Room after the slots for the texts of arguments that the frame carries itself. */
+    private static final int TEXT_BYTES = 1024;
+    /** Texts up to this long go in the frame; longer ones as the strings, which the native side copies. */
+    private static final int INLINE_CHARS = 256;
 
     /** A thread's frames: the ones in use are below depth. */
     private static final class Stack {
@@ -42,9 +52,12 @@ final class Frame {
     private final Stack stack;
     private ByteBuffer buffer;
     private long address;
+    private int textStart;
+    private int textUsed;
     private Object[] refs = new Object[4];
     private int refCount;
     private NetObject[] held = new NetObject[4];
+    private int[] uses = new int[4];
     private int heldCount;
     int argCount;
 
@@ -54,7 +67,8 @@ final class Frame {
     }
 
     private void allocate(int slots) {
-        buffer = ByteBuffer.allocateDirect(ARGUMENTS + slots * SLOT).order(ByteOrder.nativeOrder());
+        textStart = ARGUMENTS + slots * SLOT;
+        buffer = ByteBuffer.allocateDirect(textStart + TEXT_BYTES).order(ByteOrder.nativeOrder());
         address = Channel.address(buffer);
     }
 
@@ -66,15 +80,16 @@ final class Frame {
         Frame f = s.frames[s.depth];
         if (f == null) f = s.frames[s.depth] = new Frame(s);
         s.depth++;
-        if (ARGUMENTS + args * SLOT > f.buffer.capacity()) f.allocate(Math.max(args, 2 * (f.buffer.capacity() - ARGUMENTS) / SLOT));
+        if (ARGUMENTS + args * SLOT > f.textStart) f.allocate(Math.max(args, 2 * (f.textStart - ARGUMENTS) / SLOT));
         f.argCount = args;
+        f.textUsed = 0;
         return f;
     }
 
     /** Ends the call: held arguments let go, objects dropped, the frame free for the thread's next call. */
     void release() {
         for (int i = 0; i < heldCount; i++) {
-            held[i].exit();
+            held[i].exit(uses[i]);
             held[i] = null;
         }
         heldCount = 0;
@@ -103,6 +118,23 @@ final class Frame {
         buffer.putLong(at + EXTRA, extra);
     }
 
+    /** A text: in the frame when it fits, else the string itself. */
+    void string(int i, String s) {
+        int n = s.length();
+        int at = textStart + textUsed;
+        if (n > INLINE_CHARS || at + 2 * n > buffer.capacity()) {
+            object(i, Tags.STRING, s, n, 0);
+            return;
+        }
+        putChars(at, s, n);
+        textUsed += (2 * n + 7) & ~7;
+        int slot = slot(i);
+        buffer.putInt(slot + TAG, Tags.STRING);
+        buffer.putInt(slot + COUNT, n);
+        buffer.putLong(slot + BITS, -1); // no object: the text is here, at data
+        buffer.putLong(slot + DATA, address + at);
+    }
+
     /** A text or array: the object itself, count elements (extra: the chars of a packed String[]). */
     void object(int i, int tag, Object value, int count, long extra) {
         if (refCount == refs.length) refs = java.util.Arrays.copyOf(refs, refCount * 2);
@@ -118,9 +150,13 @@ final class Frame {
 
     /** Enters a held object for the length of the call. */
     void enter(NetObject o) {
-        o.enter();
-        if (heldCount == held.length) held = java.util.Arrays.copyOf(held, heldCount * 2);
-        held[heldCount++] = o;
+        int use = o.enter();
+        if (heldCount == held.length) {
+            held = java.util.Arrays.copyOf(held, heldCount * 2);
+            uses = java.util.Arrays.copyOf(uses, heldCount * 2);
+        }
+        held[heldCount] = o;
+        uses[heldCount++] = use;
     }
 
     // --- The call --------------------------------------------------------------
@@ -130,9 +166,25 @@ final class Frame {
      * describes. Answers the Java object the native side returned, if any.
      */
     Object call(int op, int request, long target, String type, String member) {
-        Object r = Channel.call(address, op, request, argCount, target, type, member, refCount > 0 ? refs : null);
+        // Names that fit go in the frame, which costs the native side no JNI call.
+        int typeChars = type == null ? 0 : type.length();
+        int memberChars = member == null ? 0 : member.length();
+        Object r;
+        if (typeChars + memberChars <= NAME_CHARS) {
+            buffer.putInt(TYPE_CHARS, typeChars);
+            buffer.putInt(MEMBER_CHARS, memberChars);
+            putChars(NAMES, type, typeChars);
+            putChars(NAMES + 2 * typeChars, member, memberChars);
+            r = Channel.call(address, op, request, argCount, target, null, null, refCount > 0 ? refs : null);
+        } else {
+            r = Channel.call(address, op, request, argCount, target, type, member, refCount > 0 ? refs : null);
+        }
         if (buffer.getInt(STATUS) == Channel.FAILED) throw Failures.from(r);
         return r;
+    }
+
+    private void putChars(int at, String s, int n) {
+        for (int k = 0; k < n; k++) buffer.putChar(at + 2 * k, s.charAt(k));
     }
 
     // --- Reading the result ----------------------------------------------------
@@ -151,5 +203,14 @@ final class Frame {
 
     long extra() {
         return buffer.getLong(RESULT + EXTRA);
+    }
+
+    /** A text result: the string the native side made, or the short one .NET wrote into the names (extra 1). */
+    String text(Object returned) {
+        if (returned != null) return (String) returned;
+        int n = count();
+        char[] chars = new char[n];
+        for (int k = 0; k < n; k++) chars[k] = buffer.getChar(NAMES + 2 * k);
+        return new String(chars);
     }
 }

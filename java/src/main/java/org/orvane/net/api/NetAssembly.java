@@ -96,11 +96,11 @@ public final class NetAssembly extends NetObject {
     public NetObject newInstance(String className, java.lang.Object... args) {
         Objects.requireNonNull(className, "className");
         Arguments.of(args);
-        enter();
+        int use = enter();
         try {
             return Calls.call(Channel.NEW, handle(), className, null, NetObject.class, Conversions.Target.HELD, args);
         } finally {
-            exit();
+            exit(use);
         }
     }
 }

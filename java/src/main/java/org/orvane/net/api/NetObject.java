@@ -3,7 +3,9 @@ package org.orvane.net.api;
 import java.lang.ref.Cleaner;
 import java.util.Objects;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.atomic.AtomicLong;
+import java.util.concurrent.atomic.AtomicIntegerArray;
+import java.util.concurrent.atomic.LongAdder;
+import java.util.concurrent.atomic.AtomicReferenceFieldUpdater;
 import org.orvane.net.api.Conversions.Target;
 
 /**
@@ -123,7 +125,7 @@ import org.orvane.net.api.Conversions.Target;
  * compare the .NET objects.
  */
 public class NetObject implements AutoCloseable {
-    private static final AtomicLong LIVE = new AtomicLong();
+    private static final LongAdder LIVE = new LongAdder();
     private static final Cleaner CLEANER = Cleaner.create(task -> {
         Thread t = new Thread(task, "bexil-cleaner");
         t.setDaemon(true);
@@ -134,18 +136,31 @@ public class NetObject implements AutoCloseable {
     private static final int CLOSED = 1;
     /** In state: one call in progress. */
     private static final int USER = 2;
+    /** What enter answers for a use counted in state. */
+    private static final int IN_STATE = -1;
+    /** Uses counted in cells: one per stripe of threads, each on a cache line of its own. */
+    private static final int STRIPES = 16;
+    private static final int SPACING = 16;
+    private static final AtomicReferenceFieldUpdater<NetObject, AtomicIntegerArray> CELLS =
+            AtomicReferenceFieldUpdater.newUpdater(NetObject.class, AtomicIntegerArray.class, "cells");
 
     private final long handle;
     private final boolean holdsNull;
     private final Cleaner.Cleanable cleanable;
-    /** The calls in progress times USER, plus CLOSED once closed. */
+    /** The calls in progress counted here times USER, plus CLOSED once closed. */
     private final AtomicInteger state = new AtomicInteger();
+    /**
+     * Made the first time two threads meet on state: from then on each use
+     * is counted in its thread's cell, so threads calling one object at once
+     * write no line they share.
+     */
+    private volatile AtomicIntegerArray cells;
 
     /** Takes ownership of a handle that a call just returned; holdsNull: its object is a .NET null. */
     NetObject(long handle, boolean holdsNull) {
         this.handle = handle;
         this.holdsNull = holdsNull;
-        LIVE.incrementAndGet();
+        LIVE.increment();
         cleanable = CLEANER.register(this, new Release(handle));
     }
 
@@ -157,7 +172,7 @@ public class NetObject implements AutoCloseable {
      * @return the number of live handles
      */
     public static long liveCount() {
-        return LIVE.get();
+        return LIVE.sum();
     }
 
     /**
@@ -195,11 +210,11 @@ public class NetObject implements AutoCloseable {
         Target t = Conversions.target(type);
         Objects.requireNonNull(method, "method");
         Arguments.of(args);
-        enter();
+        int use = enter();
         try {
             return Calls.call(Channel.CALL, handle, null, method, type, t, args);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -232,11 +247,11 @@ public class NetObject implements AutoCloseable {
     public <T> T get(Class<T> type, String name) {
         Target t = Conversions.target(type);
         Objects.requireNonNull(name, "name");
-        enter();
+        int use = enter();
         try {
             return Calls.call(Channel.GET, handle, null, name, type, t, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -251,11 +266,11 @@ public class NetObject implements AutoCloseable {
      */
     public void set(String name, java.lang.Object value) {
         Objects.requireNonNull(name, "name");
-        enter();
+        int use = enter();
         try {
             Calls.call(Channel.SET, handle, null, name, Void.class, Target.VOID, new java.lang.Object[] {value});
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -277,11 +292,11 @@ public class NetObject implements AutoCloseable {
             checkOpen();
             return Calls.cast(this);
         }
-        enter();
+        int use = enter();
         try {
             return Calls.call(Channel.CONVERT, handle, null, null, type, t, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -308,11 +323,11 @@ public class NetObject implements AutoCloseable {
      */
     public String typeName() {
         if (isNull()) return null;
-        enter();
+        int use = enter();
         try {
             return Calls.call(Channel.TYPE_NAME, handle, null, null, String.class, Target.STRING, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -336,7 +351,7 @@ public class NetObject implements AutoCloseable {
             int s = state.get();
             if ((s & CLOSED) != 0) return;
             if (state.compareAndSet(s, s | CLOSED)) {
-                if (s == 0) cleanable.clean();
+                if (s == 0 && idleCells()) cleanable.clean();
                 return;
             }
         }
@@ -364,18 +379,61 @@ public class NetObject implements AutoCloseable {
         if (isClosed()) throw closedError();
     }
 
-    /** Starts a use of the handle, valid until the matching {@link #exit()}. */
-    final void enter() {
-        for (;;) {
+    /**
+     * Starts a use of the handle, valid until the matching {@link #exit(int)}
+     * with what this answers. A use is counted in state while no other
+     * thread meets it there, else in the cell of its thread's stripe; a use
+     * that finds the object closed is refused.
+     */
+    final int enter() {
+        AtomicIntegerArray c = cells;
+        if (c == null) {
             int s = state.get();
             if ((s & CLOSED) != 0) throw closedError();
-            if (state.compareAndSet(s, s + USER)) return;
+            if (state.compareAndSet(s, s + USER)) return IN_STATE;
+            c = cells();
         }
+        int cell = stripe() * SPACING;
+        c.getAndIncrement(cell);
+        // Seen after the count: a close that missed the count is seen here.
+        if ((state.get() & CLOSED) != 0) {
+            exit(cell);
+            throw closedError();
+        }
+        return cell;
     }
 
     /** Ends a use; the last use after {@link #close()} releases the handle. */
-    final void exit() {
-        if (state.addAndGet(-USER) == CLOSED) cleanable.clean();
+    final void exit(int use) {
+        if (use == IN_STATE) {
+            if (state.addAndGet(-USER) == CLOSED && idleCells()) cleanable.clean();
+            return;
+        }
+        cells.getAndDecrement(use);
+        if (state.get() == CLOSED && idleCells()) cleanable.clean();
+    }
+
+    /** The cells, made by the first thread that needs them. */
+    private AtomicIntegerArray cells() {
+        AtomicIntegerArray c = cells;
+        if (c != null) return c;
+        CELLS.compareAndSet(this, null, new AtomicIntegerArray(STRIPES * SPACING));
+        return cells;
+    }
+
+    /** Whether no use is counted in a cell (each thread counts in one cell, so none is ever below zero). */
+    private boolean idleCells() {
+        AtomicIntegerArray c = cells;
+        if (c == null) return true;
+        for (int i = 0; i < STRIPES; i++) {
+            if (c.get(i * SPACING) != 0) return false;
+        }
+        return true;
+    }
+
+    /** The calling thread's stripe, the same for all its uses. */
+    private static int stripe() {
+        return (int) ((Thread.currentThread().getId() * 0x9E37_79B9_7F4A_7C15L) >>> 60);
     }
 
     private IllegalStateException closedError() {
@@ -398,7 +456,7 @@ public class NetObject implements AutoCloseable {
                             + " is not a live bexil handle (released or never issued)", "System.ObjectDisposedException");
                 }
             } finally {
-                LIVE.decrementAndGet();
+                LIVE.decrement();
             }
         }
     }

@@ -102,11 +102,11 @@ public final class NetType {
         Target t = Conversions.target(type);
         Objects.requireNonNull(method, "method");
         Arguments.of(args);
-        assembly.enter();
+        int use = assembly.enter();
         try {
             return Calls.call(Channel.CALL_STATIC, assembly.handle(), name, method, type, t, args);
         } finally {
-            assembly.exit();
+            assembly.exit(use);
         }
     }
 
@@ -138,11 +138,11 @@ public final class NetType {
     public <T> T get(Class<T> type, String name) {
         Target t = Conversions.target(type);
         Objects.requireNonNull(name, "name");
-        assembly.enter();
+        int use = assembly.enter();
         try {
             return Calls.call(Channel.GET_STATIC, assembly.handle(), this.name, name, type, t, NetObject.NO_ARGUMENTS);
         } finally {
-            assembly.exit();
+            assembly.exit(use);
         }
     }
 
@@ -157,12 +157,12 @@ public final class NetType {
      */
     public void set(String name, java.lang.Object value) {
         Objects.requireNonNull(name, "name");
-        assembly.enter();
+        int use = assembly.enter();
         try {
             Calls.call(Channel.SET_STATIC, assembly.handle(), this.name, name, Void.class, Target.VOID,
                     new java.lang.Object[] {value});
         } finally {
-            assembly.exit();
+            assembly.exit(use);
         }
     }
 
