@@ -282,20 +282,24 @@ namespace Bexil.Runtime
             return true;
         }
 
-        // The tag of a value that travels with a payload: a string or an array of a Java array's kind.
+        // The tag of a value that travels with a payload: a string or an array
+        // of a Java array's kind, by its exact type (the runtime casts a
+        // UInt16[] to Int16[], an SByte[] to Byte[], which would not be exact).
         static int TagOfPayload(object r)
         {
             if (r is string) return ApiCodes.String;
-            if (r is byte[]) return ApiCodes.ByteArray;
-            if (r is int[]) return ApiCodes.Int32Array;
-            if (r is double[]) return ApiCodes.DoubleArray;
-            if (r is string[]) return ApiCodes.StringArray;
-            if (r is long[]) return ApiCodes.Int64Array;
-            if (r is short[]) return ApiCodes.Int16Array;
-            if (r is float[]) return ApiCodes.SingleArray;
-            if (r is char[]) return ApiCodes.CharArray;
-            if (r is bool[]) return ApiCodes.BooleanArray;
-            if (r is sbyte[]) return ApiCodes.SByteArray;
+            Type t = r.GetType();
+            if (!t.IsArray) return ApiCodes.Other;
+            if (t == typeof(byte[])) return ApiCodes.ByteArray;
+            if (t == typeof(int[])) return ApiCodes.Int32Array;
+            if (t == typeof(double[])) return ApiCodes.DoubleArray;
+            if (t == typeof(string[])) return ApiCodes.StringArray;
+            if (t == typeof(long[])) return ApiCodes.Int64Array;
+            if (t == typeof(short[])) return ApiCodes.Int16Array;
+            if (t == typeof(float[])) return ApiCodes.SingleArray;
+            if (t == typeof(char[])) return ApiCodes.CharArray;
+            if (t == typeof(bool[])) return ApiCodes.BooleanArray;
+            if (t == typeof(sbyte[])) return ApiCodes.SByteArray;
             return ApiCodes.Other;
         }
 

@@ -64,7 +64,7 @@ final class Failures {
 
     private static boolean isChannel(String className) {
         return className.equals(Failures.class.getName()) || className.equals(Frame.class.getName())
-                || className.equals(NetException.class.getName());
+                || className.equals(Calls.class.getName()) || className.equals(NetException.class.getName());
     }
 
     private static final class Reader {

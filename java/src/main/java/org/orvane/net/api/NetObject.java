@@ -10,7 +10,7 @@ import org.orvane.net.api.Conversions.Target;
 
 /**
  * A .NET object held by the bridge: call its methods, read and write its
- * properties, or convert it to a Java value.
+ * properties and fields, or convert it to a Java value.
  *
  * <p><b>Ownership.</b> A {@code NetObject} owns one handle, which keeps the
  * .NET object alive. {@link #close()} releases it; use try-with-resources:
@@ -27,8 +27,14 @@ import org.orvane.net.api.Conversions.Target;
  * nothing. Any use of a closed object, as the target or as an argument, is an
  * {@link IllegalStateException}, raised without a native call.
  *
- * <p><b>Arguments</b> are plain Java values; the API tags each with its Java
- * type for the natives:
+ * <p><b>Calls.</b> Each call is one call of the API's own natives (bound with
+ * JNI {@code RegisterNatives}, nothing exported): the arguments travel in a
+ * buffer of the calling thread as values (primitives as their bits, texts and
+ * arrays copied whole, held objects by handle) and the result comes back the
+ * same way, with no text that .NET parses and no extra call to learn whether
+ * it is null.
+ *
+ * <p><b>Arguments</b> are plain Java values:
  * <table>
  * <caption>Java arguments and the .NET values they become</caption>
  * <tr><th>Java</th><th>.NET</th></tr>
@@ -41,21 +47,46 @@ import org.orvane.net.api.Conversions.Target;
  * <tr><td>{@code boolean}, {@code Boolean}</td><td>{@code System.Boolean}</td></tr>
  * <tr><td>{@code double}, {@code Double}</td><td>{@code System.Double}, bit for bit (negative zero, NaN)</td></tr>
  * <tr><td>{@code float}, {@code Float}</td><td>{@code System.Single}, bit for bit</td></tr>
- * <tr><td>{@link java.math.BigDecimal}</td><td>{@code System.Decimal} with the same scale; a value
- *     that does not fit exactly (more than 96 bits of digits or 28 decimal places) is an
+ * <tr><td>{@link java.math.BigDecimal}</td><td>{@code System.Decimal} with the same scale; trailing zeros
+ *     beyond the 28 places and 96 bits of digits that {@code Decimal} holds are dropped, as few as must be, so
+ *     the value stays exact ({@code 1.2E+3} is 1200); a value that cannot be held exactly is an
  *     {@link IllegalArgumentException}</td></tr>
  * <tr><td>{@link java.util.Date}</td><td>{@code System.DateTime} of Kind Local for the same instant,
- *     to the millisecond; years 1 to 9999</td></tr>
+ *     to the millisecond</td></tr>
+ * <tr><td>{@link java.time.Instant}</td><td>{@code System.DateTime} of Kind Utc</td></tr>
+ * <tr><td>{@link java.time.LocalDateTime}</td><td>{@code System.DateTime} of Kind Unspecified</td></tr>
+ * <tr><td>{@link java.time.OffsetDateTime}</td><td>{@code System.DateTimeOffset}; the offset in whole minutes,
+ *     up to 14 hours</td></tr>
+ * <tr><td>{@link java.time.LocalDate}</td><td>{@code System.DateOnly} on .NET; on Mono, which has none, the
+ *     {@code DateTime} of its midnight, of Kind Unspecified</td></tr>
+ * <tr><td>{@link java.time.Duration}</td><td>{@code System.TimeSpan}</td></tr>
+ * <tr><td>{@code byte[]}, {@code short[]}, {@code int[]}, {@code long[]}, {@code float[]}, {@code double[]},
+ *     {@code char[]}, {@code boolean[]}</td><td>the .NET array of the same elements ({@code Byte[]} by bits)</td></tr>
+ * <tr><td>{@code String[]}</td><td>{@code System.String[]}, null elements kept</td></tr>
+ * <tr><td>{@code NetObject[]}</td><td>an array of the objects' nearest common class, null elements kept
+ *     ({@code Object[]} when they share no other class, are all null, or a value type would hold a null)</td></tr>
  * <tr><td>{@code NetObject}</td><td>the object it holds</td></tr>
- * <tr><td>{@code null}</td><td>{@code null}, for constructors and property writes; a method call
- *     refuses it with an {@link IllegalArgumentException}, because the bridge chooses the method by the
- *     run-time types of the arguments and a null has none</td></tr>
+ * <tr><td>{@code null}</td><td>{@code null}, for a parameter of a reference or nullable type</td></tr>
  * </table>
- * Any other Java type is an {@link IllegalArgumentException} that names it,
- * raised before any native call. Among overloads, .NET's reflection picks
- * the one that fits the arguments' .NET types ({@code Type.GetMethod} with
- * those types, close to what C# would choose); when none fits, the only
- * method of that name is taken, if there is one.
+ * Times are exact to the .NET tick (100 ns) and within the years 1 to 9999,
+ * or refused with an {@link IllegalArgumentException}. Any other Java type is
+ * an {@link IllegalArgumentException} that names it, raised before any
+ * native call. A {@code String[]} or {@code NetObject[]} given alone is
+ * spread over the varargs by Java: pass it as {@code (Object) array}.
+ *
+ * <p><b>Which member.</b> Among overloads, .NET's reflection picks the one
+ * that fits the arguments' .NET types ({@code Type.GetMethod} with those
+ * types, close to what C# would choose); when none fits, a method that takes
+ * them followed by optional parameters only is called with their defaults,
+ * else the only method of that name if it takes them (with a whole number
+ * widened, say). A generic method definition, which cannot be called without
+ * type arguments, gives way to the one other method that takes the
+ * arguments. A null argument takes a parameter of a reference or nullable
+ * type: the one candidate that takes every argument is called, or the one
+ * among several whose other parameters are the arguments' own types. What
+ * was found is remembered per call site. {@link #get(Class, String)} and
+ * {@link #set(String, Object)} take a property's name, or else a public
+ * field's.
  *
  * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
  * {@code NetObject} that the caller closes) or converted to the Java type the
@@ -79,46 +110,57 @@ import org.orvane.net.api.Conversions.Target;
  * <tr><td>{@link java.math.BigDecimal}</td><td>every whole number type, {@code Decimal} (scale kept)</td></tr>
  * <tr><td>{@link java.util.Date}</td><td>{@code DateTime} (Kind Unspecified counts as local),
  *     {@code DateTimeOffset}; below a millisecond is dropped</td></tr>
+ * <tr><td>{@link java.time.Instant}</td><td>{@code DateTime} of Kind Utc or Local, {@code DateTimeOffset}</td></tr>
+ * <tr><td>{@link java.time.OffsetDateTime}</td><td>{@code DateTimeOffset} with its offset; {@code DateTime}
+ *     of Kind Utc (offset zero) or Local (.NET's local offset at that time)</td></tr>
+ * <tr><td>{@link java.time.LocalDateTime}</td><td>{@code DateTime} of any Kind: its wall-clock time</td></tr>
+ * <tr><td>{@link java.time.LocalDate}</td><td>{@code DateOnly}; a {@code DateTime} at midnight</td></tr>
+ * <tr><td>{@link java.time.Duration}</td><td>{@code TimeSpan}</td></tr>
+ * <tr><td>{@code byte[]}, {@code short[]}, {@code int[]}, {@code long[]}, {@code float[]}, {@code double[]},
+ *     {@code char[]}, {@code boolean[]}, {@code String[]}</td><td>the .NET array of the same elements
+ *     ({@code byte[]} also takes {@code SByte[]})</td></tr>
+ * <tr><td>{@code NetObject[]}</td><td>any one-dimensional array: each element held, null elements
+ *     null</td></tr>
  * <tr><td>{@code Object}</td><td>any of the above, as its natural Java type: {@code Int32} as
  *     {@code Integer}, {@code UInt16} as {@code Integer}, {@code UInt32} as {@code Long}, {@code UInt64} and
  *     {@code Decimal} as {@code BigDecimal}, {@code Single} as {@code Float}, {@code Byte} and {@code SByte} as
- *     {@code Byte}, and so on</td></tr>
+ *     {@code Byte}, {@code DateTime} and {@code DateTimeOffset} as {@code Date}, {@code TimeSpan} as
+ *     {@code Duration}, {@code DateOnly} as {@code LocalDate}, an array as the Java array above, and so
+ *     on</td></tr>
  * <tr><td>{@code NetObject}</td><td>anything: the result stays held</td></tr>
- * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is released unread and {@code null}
- *     returned</td></tr>
+ * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is dropped and {@code null} returned</td></tr>
  * </table>
- * A .NET {@code null} converts to Java {@code null} for every reference type.
- * Primitive types differ in cost and in what they accept: {@code int.class},
- * {@code long.class}, {@code short.class}, {@code byte.class},
- * {@code char.class} and {@code boolean.class} are read from the call's
- * rendered text in one round trip and need a result that is not null (a null
- * fails with the bridge's {@link org.orvane.net.NetException}); the wrapper
- * types and all others hold the result, look at it and release it, a few
- * native calls more.
+ * A .NET {@code null} converts to Java {@code null} for every reference type
+ * and is a {@link NullPointerException} for a primitive type. A void method's
+ * result is {@code null} too, and for a primitive type a
+ * {@link ClassCastException} naming {@code System.Void}.
  *
- * <p><b>Culture.</b> .NET parses the natives' argument texts, and writes
- * result texts, under the calling thread's current culture. The API never
- * sends or reads a culture-dependent text: doubles, floats, decimals and
- * dates travel as whole numbers (bits, digits, ticks) and are built or taken
- * apart on the .NET side; whole numbers travel as ASCII digits with a
- * hyphen-minus, which .NET reads in every culture. So values arrive exactly
- * whatever the thread's culture is, and nothing global is changed. Culture
- * still matters for what .NET code itself does with text, for example
- * {@code Double.ToString()} called as a method.
+ * <p><b>Culture.</b> Nothing the API sends or reads is text that .NET
+ * parses or formats, so values arrive exactly whatever the calling thread's
+ * culture is, and nothing global is changed. Culture still matters for what
+ * .NET code itself does with text, for example {@code Double.ToString()}
+ * called as a method.
  *
- * <p><b>Errors.</b> A failure on the .NET side (no such method, an exception
- * thrown by the called code, a failed load) is an
- * {@link org.orvane.net.NetException} with the .NET type and message, as the
- * natives report it; the natives also print such failures, with their .NET
- * stack trace, on standard output.
+ * <p><b>Errors.</b> What a member raises is an
+ * {@link org.orvane.net.NetException} of the member's own exception:
+ * reflection's {@code TargetInvocationException} taken off, its inner
+ * exceptions as causes, its .NET frames first in its stack trace, the
+ * exception object held ({@link org.orvane.net.NetException#getNetObject()}).
+ * A member, type or constructor that is not found is a
+ * {@link org.orvane.net.NetException} that names what was asked and the
+ * candidates of that name ({@code System.MissingMethodException},
+ * {@code MissingMemberException}, {@code TypeLoadException}), raised before
+ * any reflection error. Nothing is written on standard output.
  *
  * <p><b>Threads.</b> A {@code NetObject} may be used from several threads at
  * once; calls run concurrently, and are as safe as the .NET object's own
- * members are. {@link #close()} may be called from any thread at any time:
- * calls already running finish with the object, the handle is released when
- * the last of them returns, and later calls fail with
- * {@link IllegalStateException}. Every JVM thread can call; the natives attach
- * it to .NET on its first call.
+ * members are. Once two threads meet on an object, each counts its uses of it
+ * in a place of its own, so threads calling one object write no memory they
+ * share. {@link #close()} may be called from any thread at any time: calls
+ * already running finish with the object, the handle is released when the
+ * last of them returns, and later calls fail with
+ * {@link IllegalStateException}. Every JVM thread can call; the bridge makes
+ * it known to .NET on its first call.
  *
  * <p>Two {@code NetObject}s are equal only if they are the same Java object,
  * even when they hold the same .NET object; call .NET's {@code Equals} to

@@ -117,6 +117,23 @@ class ArgumentCheckTest {
         }
     }
 
+    /** A held .NET null is a null argument like Java's: it takes what null takes, and nothing else. */
+    @Test
+    void aHeldNullIsANullArgument() {
+        try (NetObject nothing = ApiFixture.values().call("Null");
+                NetObject overloads = assembly().newInstance("Api.Overloads")) {
+            assertTrue(nothing.isNull());
+            assertNull(ApiFixture.values().call(String.class, "Echo", nothing));
+            // Pick(string) and Pick(Account) both take null: as in C#, neither is chosen.
+            NetException e = assertThrows(NetException.class, () -> overloads.call(String.class, "Pick", nothing));
+            assertEquals("System.Reflection.AmbiguousMatchException", e.getNetType());
+            assertTrue(e.getMessage().contains("Pick(String)") && e.getMessage().contains("Pick(Account)"), e.getMessage());
+            try (NetObject made = assembly().newInstance("Api.Account", nothing, BigDecimal.ONE)) {
+                assertNull(made.get(String.class, "Owner"));
+            }
+        }
+    }
+
     @Test
     void anUnsupportedResultTypeIsRefusedBeforeTheCall() {
         int before = touches();
