@@ -21,50 +21,73 @@ std::size_t payloadBytes(const Slot& s) {
     return (n * element + 7) & ~std::size_t(7);
 }
 
-void copyPayload(JNIEnv* env, Slot& s, jobject from, char* to) {
-    const auto n = static_cast<jsize>(s.tag == tag::StringArray ? s.extra : s.count);
-    switch (s.tag) {
-    case tag::String:
-        env->GetStringRegion(static_cast<jstring>(from), 0, n, reinterpret_cast<jchar*>(to));
-        break;
+// The JNI functions of one kind of primitive Java array.
+template <typename A, typename E>
+struct PrimitiveArray {
+    using Array = A;
+    using Element = E;
+    A (JNIEnv::*make)(jsize);
+    void (JNIEnv::*get)(A, jsize, jsize, E*);
+    void (JNIEnv::*set)(A, jsize, jsize, const E*);
+};
+
+// Calls f with the functions of the Java array that carries a tag's
+// elements (a String[] packed into a char[], held elements as their
+// handles in a long[]); false for a tag without one.
+template <typename F>
+bool withJavaArray(int32_t t, F&& f) {
+    switch (t) {
     case tag::BooleanArray:
-        env->GetBooleanArrayRegion(static_cast<jbooleanArray>(from), 0, n, reinterpret_cast<jboolean*>(to));
-        break;
+        f(PrimitiveArray<jbooleanArray, jboolean>{&JNIEnv::NewBooleanArray, &JNIEnv::GetBooleanArrayRegion,
+                                                  &JNIEnv::SetBooleanArrayRegion});
+        return true;
     case tag::ByteArray:
-        env->GetByteArrayRegion(static_cast<jbyteArray>(from), 0, n, reinterpret_cast<jbyte*>(to));
-        break;
+        f(PrimitiveArray<jbyteArray, jbyte>{&JNIEnv::NewByteArray, &JNIEnv::GetByteArrayRegion,
+                                            &JNIEnv::SetByteArrayRegion});
+        return true;
     case tag::CharArray:
     case tag::StringArray:
-        env->GetCharArrayRegion(static_cast<jcharArray>(from), 0, n, reinterpret_cast<jchar*>(to));
-        break;
+        f(PrimitiveArray<jcharArray, jchar>{&JNIEnv::NewCharArray, &JNIEnv::GetCharArrayRegion,
+                                            &JNIEnv::SetCharArrayRegion});
+        return true;
     case tag::Int16Array:
-        env->GetShortArrayRegion(static_cast<jshortArray>(from), 0, n, reinterpret_cast<jshort*>(to));
-        break;
+        f(PrimitiveArray<jshortArray, jshort>{&JNIEnv::NewShortArray, &JNIEnv::GetShortArrayRegion,
+                                              &JNIEnv::SetShortArrayRegion});
+        return true;
     case tag::Int32Array:
-        env->GetIntArrayRegion(static_cast<jintArray>(from), 0, n, reinterpret_cast<jint*>(to));
-        break;
+        f(PrimitiveArray<jintArray, jint>{&JNIEnv::NewIntArray, &JNIEnv::GetIntArrayRegion, &JNIEnv::SetIntArrayRegion});
+        return true;
     case tag::Int64Array:
     case tag::HeldArray:
-        env->GetLongArrayRegion(static_cast<jlongArray>(from), 0, n, reinterpret_cast<jlong*>(to));
-        break;
+        f(PrimitiveArray<jlongArray, jlong>{&JNIEnv::NewLongArray, &JNIEnv::GetLongArrayRegion,
+                                            &JNIEnv::SetLongArrayRegion});
+        return true;
     case tag::SingleArray:
-        env->GetFloatArrayRegion(static_cast<jfloatArray>(from), 0, n, reinterpret_cast<jfloat*>(to));
-        break;
+        f(PrimitiveArray<jfloatArray, jfloat>{&JNIEnv::NewFloatArray, &JNIEnv::GetFloatArrayRegion,
+                                              &JNIEnv::SetFloatArrayRegion});
+        return true;
     case tag::DoubleArray:
-        env->GetDoubleArrayRegion(static_cast<jdoubleArray>(from), 0, n, reinterpret_cast<jdouble*>(to));
-        break;
+        f(PrimitiveArray<jdoubleArray, jdouble>{&JNIEnv::NewDoubleArray, &JNIEnv::GetDoubleArrayRegion,
+                                                &JNIEnv::SetDoubleArrayRegion});
+        return true;
+    default:
+        return false;
+    }
+}
+
+void copyPayload(JNIEnv* env, Slot& s, jobject from, char* to) {
+    const auto n = static_cast<jsize>(s.tag == tag::StringArray ? s.extra : s.count);
+    if (s.tag == tag::String) {
+        env->GetStringRegion(static_cast<jstring>(from), 0, n, reinterpret_cast<jchar*>(to));
+    } else {
+        withJavaArray(s.tag, [&](auto java) {
+            using Java = decltype(java);
+            (env->*java.get)(static_cast<typename Java::Array>(from), 0, n,
+                             reinterpret_cast<typename Java::Element*>(to));
+        });
     }
     if (env->ExceptionCheck()) throw JavaPending(); // a length that is not the object's
     s.data = reinterpret_cast<int64_t>(to);
-}
-
-template <typename Array, typename Element>
-jobject newArray(JNIEnv* env, Array (JNIEnv::*make)(jsize),
-                 void (JNIEnv::*set)(Array, jsize, jsize, const Element*), jsize n, const char* payload) {
-    Array a = (env->*make)(n);
-    if (a == nullptr) throw JavaPending(); // OutOfMemoryError pending
-    if (n > 0) (env->*set)(a, 0, n, reinterpret_cast<const Element*>(payload));
-    return a;
 }
 
 } // namespace
@@ -88,39 +111,25 @@ void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray 
 
 jobject resultObject(JNIEnv* env, const Frame& f, const char* payload) {
     const Slot& s = f.result;
-    const auto n = static_cast<jsize>(s.count);
-    switch (s.tag) {
-    case tag::String:
-    case tag::Other: {
+    if (s.tag == tag::String || s.tag == tag::Other) {
         if (s.extra == 1) return nullptr; // in the frame's names, for the Java side to read
         static const jchar none = 0;
+        const auto n = static_cast<jsize>(s.count);
         jstring text = env->NewString(n > 0 ? reinterpret_cast<const jchar*>(payload) : &none, n);
         if (text == nullptr) throw JavaPending();
         return text;
     }
-    case tag::BooleanArray:
-        return newArray(env, &JNIEnv::NewBooleanArray, &JNIEnv::SetBooleanArrayRegion, n, payload);
-    case tag::ByteArray:
-        return newArray(env, &JNIEnv::NewByteArray, &JNIEnv::SetByteArrayRegion, n, payload);
-    case tag::CharArray:
-        return newArray(env, &JNIEnv::NewCharArray, &JNIEnv::SetCharArrayRegion, n, payload);
-    case tag::Int16Array:
-        return newArray(env, &JNIEnv::NewShortArray, &JNIEnv::SetShortArrayRegion, n, payload);
-    case tag::Int32Array:
-        return newArray(env, &JNIEnv::NewIntArray, &JNIEnv::SetIntArrayRegion, n, payload);
-    case tag::Int64Array:
-        return newArray(env, &JNIEnv::NewLongArray, &JNIEnv::SetLongArrayRegion, n, payload);
-    case tag::SingleArray:
-        return newArray(env, &JNIEnv::NewFloatArray, &JNIEnv::SetFloatArrayRegion, n, payload);
-    case tag::DoubleArray:
-        return newArray(env, &JNIEnv::NewDoubleArray, &JNIEnv::SetDoubleArrayRegion, n, payload);
-    case tag::StringArray:
-        // Each element's length in two chars, then the characters: bytes / 2 chars in all.
-        return newArray(env, &JNIEnv::NewCharArray, &JNIEnv::SetCharArrayRegion, static_cast<jsize>(f.bytes / 2),
-                        payload);
-    default:
-        return nullptr;
-    }
+    // A String[] comes as each element's length in two chars, then the characters: bytes / 2 chars in all.
+    const auto n = static_cast<jsize>(s.tag == tag::StringArray ? f.bytes / 2 : s.count);
+    jobject made = nullptr;
+    withJavaArray(s.tag, [&](auto java) {
+        using Java = decltype(java);
+        typename Java::Array a = (env->*java.make)(n);
+        if (a == nullptr) throw JavaPending(); // OutOfMemoryError pending
+        if (n > 0) (env->*java.set)(a, 0, n, reinterpret_cast<const typename Java::Element*>(payload));
+        made = a;
+    });
+    return made;
 }
 
 } // namespace bexil::boundary::api

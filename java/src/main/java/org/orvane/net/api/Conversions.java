@@ -262,43 +262,30 @@ final class Conversions {
         }
     }
 
+    /** The natural Java type of each scalar tag, for Object.class. */
+    private static final Target[] NATURAL = new Target[Tags.STRING + 1];
+
+    static {
+        NATURAL[Tags.STRING] = Target.STRING;
+        NATURAL[Tags.CHAR] = Target.CHAR;
+        NATURAL[Tags.BOOLEAN] = Target.BOOLEAN;
+        NATURAL[Tags.SBYTE] = NATURAL[Tags.BYTE] = Target.BYTE;
+        NATURAL[Tags.INT16] = Target.SHORT;
+        NATURAL[Tags.UINT16] = NATURAL[Tags.INT32] = Target.INT;
+        NATURAL[Tags.UINT32] = NATURAL[Tags.INT64] = Target.LONG;
+        NATURAL[Tags.UINT64] = NATURAL[Tags.DECIMAL] = Target.DECIMAL;
+        NATURAL[Tags.SINGLE] = Target.FLOAT;
+        NATURAL[Tags.DOUBLE] = Target.DOUBLE;
+        NATURAL[Tags.DATE_TIME] = NATURAL[Tags.DATE_TIME_OFFSET] = Target.DATE;
+        NATURAL[Tags.TIME_SPAN] = Target.DURATION;
+        NATURAL[Tags.DATE_ONLY] = Target.LOCAL_DATE;
+    }
+
     /** A value as its natural Java type, for Object.class. */
     private static java.lang.Object natural(int tag, Frame f, java.lang.Object returned) {
-        switch (tag) {
-            case Tags.STRING:
-                return f.text(returned);
-            case Tags.CHAR:
-                return convert(Target.CHAR, tag, f, returned);
-            case Tags.BOOLEAN:
-                return convert(Target.BOOLEAN, tag, f, returned);
-            case Tags.SBYTE:
-            case Tags.BYTE:
-                return convert(Target.BYTE, tag, f, returned);
-            case Tags.INT16:
-                return convert(Target.SHORT, tag, f, returned);
-            case Tags.UINT16:
-            case Tags.INT32:
-                return convert(Target.INT, tag, f, returned);
-            case Tags.UINT32:
-            case Tags.INT64:
-                return convert(Target.LONG, tag, f, returned);
-            case Tags.UINT64:
-            case Tags.DECIMAL:
-                return convert(Target.DECIMAL, tag, f, returned);
-            case Tags.SINGLE:
-                return convert(Target.FLOAT, tag, f, returned);
-            case Tags.DOUBLE:
-                return convert(Target.DOUBLE, tag, f, returned);
-            case Tags.DATE_TIME:
-            case Tags.DATE_TIME_OFFSET:
-                return convert(Target.DATE, tag, f, returned);
-            case Tags.TIME_SPAN:
-                return convert(Target.DURATION, tag, f, returned);
-            case Tags.DATE_ONLY:
-                return convert(Target.LOCAL_DATE, tag, f, returned);
-            default:
-                throw new IllegalStateException("no natural value of tag " + tag);
-        }
+        Target t = tag < NATURAL.length ? NATURAL[tag] : null;
+        if (t == null) throw new IllegalStateException("no natural value of tag " + tag);
+        return convert(t, tag, f, returned);
     }
 
     /** System.Decimal's parts: the low 64 bits of its digits; then the high 32 bits, the scale and the sign. */
