@@ -52,20 +52,25 @@ final class Arguments {
         return args;
     }
 
+    /** The commonest values here, small enough to be inlined into the call; the others in {@link #other}. */
     static void write(Frame f, int i, java.lang.Object v) {
-        if (v == null) {
-            f.bits(i, Tags.NULL, 0);
-            return;
-        }
-        Class<?> c = v.getClass();
-        if (c == String.class) {
-            f.string(i, (String) v);
-        } else if (c == Integer.class) {
+        Class<?> c = v == null ? null : v.getClass();
+        if (c == Integer.class) {
             f.bits(i, Tags.INT32, (Integer) v);
+        } else if (c == String.class) {
+            f.string(i, (String) v);
         } else if (c == Long.class) {
             f.bits(i, Tags.INT64, (Long) v);
         } else if (c == Double.class) {
             f.bits(i, Tags.DOUBLE, Double.doubleToRawLongBits((Double) v));
+        } else {
+            other(f, i, v, c);
+        }
+    }
+
+    private static void other(Frame f, int i, java.lang.Object v, Class<?> c) {
+        if (v == null) {
+            f.bits(i, Tags.NULL, 0);
         } else if (c == Boolean.class) {
             f.bits(i, Tags.BOOLEAN, (Boolean) v ? 1 : 0);
         } else if (c == Short.class) {

@@ -77,6 +77,11 @@ final class Conversions {
 
     /** The target of a requested Java type; an unsupported type is refused before any call. */
     static Target target(Class<?> type) {
+        // The commonest first, without the class value's look-up.
+        if (type == int.class) return Target.INT;
+        if (type == String.class) return Target.STRING;
+        if (type == NetObject.class) return Target.HELD;
+        if (type == void.class) return Target.VOID;
         if (type == null) throw new NullPointerException("type");
         Target t = TARGETS.get(type);
         if (t == null) {

@@ -192,9 +192,9 @@ public class NetObject implements AutoCloseable {
     /** The calls in progress counted here times USER, plus CLOSED once closed. */
     private final AtomicInteger state = new AtomicInteger();
     /**
-     * Made the first time two threads meet on state: from then on each use
-     * is counted in its thread's cell, so threads calling one object at once
-     * write no line they share.
+     * Made the first time a use meets another under way in state: from then
+     * on each use is counted in its thread's cell, so threads calling one
+     * object at once write no line they share.
      */
     private volatile AtomicIntegerArray cells;
 
@@ -423,17 +423,21 @@ public class NetObject implements AutoCloseable {
 
     /**
      * Starts a use of the handle, valid until the matching {@link #exit(int)}
-     * with what this answers. A use is counted in state while no other
-     * thread meets it there, else in the cell of its thread's stripe; a use
-     * that finds the object closed is refused.
+     * with what this answers. A use is counted in state until a use meets
+     * another under way there, after that in the cell of its thread's
+     * stripe; a use that finds the object closed is refused.
      */
     final int enter() {
         AtomicIntegerArray c = cells;
         if (c == null) {
-            int s = state.get();
-            if ((s & CLOSED) != 0) throw closedError();
-            if (state.compareAndSet(s, s + USER)) return IN_STATE;
-            c = cells();
+            int s = state.getAndAdd(USER);
+            if ((s & CLOSED) != 0) {
+                exit(IN_STATE);
+                throw closedError();
+            }
+            // Another use under way: later uses go to the cells.
+            if (s >= USER) cells();
+            return IN_STATE;
         }
         int cell = stripe() * SPACING;
         c.getAndIncrement(cell);
