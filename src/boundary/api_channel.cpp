@@ -55,6 +55,48 @@ public:
     // what follows it. The Java side keeps every handle it passes live for
     // the call (NetObject's use count), so none needs a hold here.
     void run() {
+        if (status_ == status::Done) call();
+        if (status_ != status::Done) {
+            deliver();
+        } else if (result_ && !fallback_) {
+            f_->result.bits = result_->publish();
+        }
+        f_->status = status_;
+    }
+
+    // Inside a call of its own, before run: the large arrays made and
+    // pinned for the direct copy. False when that failed (run then delivers
+    // the failure).
+    bool prepareArrays() {
+        try {
+            rt::apiPrepareArrays(f_, argCount_);
+            return true;
+        } catch (const rt::ManagedError& e) {
+            f_->prepared = 0;
+            status_ = fail(e);
+            return false;
+        }
+    }
+
+    // Inside a call of its own: those arrays let go when the direct copy failed.
+    void releaseArrays() noexcept {
+        try {
+            rt::apiReleaseArrays(f_, argCount_);
+        } catch (...) {
+            // Freeing pins does not fail.
+        }
+    }
+
+    // After the call: the Java object the Java side reads besides the frame.
+    jobject javaResult(JNIEnv* env) {
+        if (fallback_) throw *fallback_;
+        if (status_ == status::Failed) return failure(env);
+        if (f_->result.tag == tag::HeldArray) return handles(env);
+        return resultObject(env, *f_, staging_.data());
+    }
+
+private:
+    void call() {
         try {
             const int32_t target = ownedRecord(target_);
             recordArguments();
@@ -69,24 +111,12 @@ public:
             }
         } catch (const rt::ManagedError& e) {
             status_ = fail(e);
+        } catch (...) {
+            if (f_->prepared) releaseArrays(); // the managed call that takes them did not run
+            throw;
         }
-        if (status_ != status::Done) {
-            deliver();
-        } else if (result_ && !fallback_) {
-            f_->result.bits = result_->publish();
-        }
-        f_->status = status_;
     }
 
-    // After the call: the Java object the Java side reads besides the frame.
-    jobject javaResult(JNIEnv* env) {
-        if (fallback_) throw *fallback_;
-        if (status_ == status::Failed) return failure(env);
-        if (f_->result.tag == tag::HeldArray) return handles(env);
-        return resultObject(env, *f_, staging_.data());
-    }
-
-private:
     // A held object's handle becomes its record; a held array's handles (0
     // for null) become their records (-1 for null), in place.
     void recordArguments() {
@@ -218,8 +248,27 @@ jobject JNICALL channelCall(JNIEnv* env, jclass, jlong frame, jint op, jint requ
         } else if (f->memberChars > 0) {
             memberText = {f->names + (f->typeChars > 0 ? f->typeChars : 0), static_cast<std::size_t>(f->memberChars)};
         }
-        copyArgumentPayloads(env, arguments(f), argCount, refs, staging);
+        DirectArrays direct;
+        copyArgumentPayloads(env, arguments(f), argCount, refs, staging, direct);
+        f->prepared = direct.empty() ? 0 : 1;
         ChannelCall call(f, op, request, argCount, target, typeText, memberText, staging);
+        if (!direct.empty()) {
+            bool prepared;
+            {
+                rt::CallScope scope;
+                prepared = call.prepareArrays();
+            }
+            // The JNI copy runs between two calls: the arrays stay pinned meanwhile.
+            if (prepared) {
+                try {
+                    copyDirectArrays(env, refs, direct);
+                } catch (...) {
+                    rt::CallScope scope;
+                    call.releaseArrays();
+                    throw;
+                }
+            }
+        }
         {
             rt::CallScope scope;
             call.run();

@@ -14,8 +14,10 @@ namespace bexil::boundary::api {
 // objects in bits; the native side copies it into native memory and puts
 // the copy's address into data. A short text the Java side may write into
 // its frame itself: bits is -1 then, and data its address. For a held
-// object bits is its handle, and data becomes its record. A result's short
-// text comes back in the frame's names (extra 1).
+// object bits is its handle, and data becomes its record. A large primitive
+// array is made and pinned by managed code first (extra -1: its GC handle in
+// bits, its elements' address in data), and copied straight into. A
+// result's short text comes back in the frame's names (extra 1).
 struct Slot {
     int32_t tag;
     int32_t count;
@@ -36,7 +38,8 @@ struct Frame {
     int64_t bytes;   // bytes of the result's payload or of the failure's description
     int32_t typeChars;
     int32_t memberChars;
-    int64_t unused;
+    int32_t prepared; // 1: large arrays were made and pinned by managed code for a direct copy
+    int32_t unused;
     char16_t names[NAME_CHARS]; // the type's name, then the member's
 };
 static_assert(sizeof(Frame) == 320, "the layout Java and managed code use");

@@ -75,6 +75,22 @@ bool withJavaArray(int32_t t, F&& f) {
     }
 }
 
+bool isDirect(const Slot& s) {
+    switch (s.tag) {
+    case tag::BooleanArray:
+    case tag::CharArray:
+    case tag::ByteArray:
+    case tag::Int16Array:
+    case tag::Int32Array:
+    case tag::Int64Array:
+    case tag::SingleArray:
+    case tag::DoubleArray:
+        return s.bits >= 0 && static_cast<std::size_t>(s.count) * elementSize(s.tag) >= DIRECT_BYTES;
+    default:
+        return false;
+    }
+}
+
 void copyPayload(JNIEnv* env, Slot& s, jobject from, char* to) {
     const auto n = static_cast<jsize>(s.tag == tag::StringArray ? s.extra : s.count);
     if (s.tag == tag::String) {
@@ -92,20 +108,44 @@ void copyPayload(JNIEnv* env, Slot& s, jobject from, char* to) {
 
 } // namespace
 
-void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging) {
+void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging,
+                          DirectArrays& direct) {
     std::size_t total = 0;
-    for (int32_t i = 0; i < count; ++i) total += payloadBytes(slots[i]);
+    for (int32_t i = 0; i < count; ++i) {
+        Slot& s = slots[i];
+        if (isDirect(s)) {
+            s.extra = -1;
+            direct.push_back({&s, static_cast<jsize>(s.bits)});
+        } else {
+            total += payloadBytes(s);
+        }
+    }
     if (total == 0) return;
     char* to = staging.reserve(total);
     // Each object read is a local reference, freed when the call returns.
     if (count > 12 && env->EnsureLocalCapacity(count + 8) != 0) throw JavaPending();
     for (int32_t i = 0; i < count; ++i) {
         Slot& s = slots[i];
-        std::size_t bytes = payloadBytes(s);
+        std::size_t bytes = s.extra == -1 && isDirect(s) ? 0 : payloadBytes(s);
         if (bytes == 0) continue;
         jobject from = readElement(env, refs, static_cast<jsize>(s.bits), "refs");
         copyPayload(env, s, from, to);
         to += bytes;
+    }
+}
+
+void copyDirectArrays(JNIEnv* env, jobjectArray refs, const DirectArrays& direct) {
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        Slot& s = *direct[i].slot;
+        jobject from = readElement(env, refs, direct[i].ref, "refs");
+        const auto n = static_cast<jsize>(s.count);
+        withJavaArray(s.tag, [&](auto java) {
+            using Java = decltype(java);
+            (env->*java.get)(static_cast<typename Java::Array>(from), 0, n,
+                             reinterpret_cast<typename Java::Element*>(s.data));
+        });
+        if (env->ExceptionCheck()) throw JavaPending(); // a length that is not the object's
+        env->DeleteLocalRef(from);
     }
 }
 

@@ -94,7 +94,9 @@
     /* managed code reads and writes, the area for a result's payload */         \
     X(apiCall, ApiCall, Int32(Memory, Int32, Int32, Chars, Int32, Chars, Int32, Int32, Int32, Int32, Memory, Int32)) \
     X(apiFail, ApiFail, Int32(Exception, Memory))                                 \
-    X(apiDeliver, ApiDeliver, Int32(Memory, Memory, Int32, Memory, Int32))
+    X(apiDeliver, ApiDeliver, Int32(Memory, Memory, Int32, Memory, Int32))        \
+    X(apiPrepareArrays, ApiPrepareArrays, Void(Memory, Int32))                   \
+    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory, Int32))
 
 namespace bexil::rt::net {
 

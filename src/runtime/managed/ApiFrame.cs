@@ -11,7 +11,7 @@ namespace Bexil.Runtime
         public int Tag;
         public int Count;  // chars of a text, elements of an array; a DateTime's Kind, an offset's minutes
         public long Bits;  // a primitive's bits, ticks, a decimal's low 64 bits; a handle from Java
-        public long Extra; // a decimal's high bits, scale and sign; a DateTime's UTC ticks
+        public long Extra; // a decimal's high bits, scale and sign; a DateTime's UTC ticks; -1: an array made here
         public long Data;  // the native copy of a text or an array (an address), or a held object's record
     }
 
@@ -27,7 +27,8 @@ namespace Bexil.Runtime
         public long Bytes;  // bytes of the result's payload or of the failure's description
         public int TypeChars;
         public int MemberChars;
-        public long Unused;
+        public int Prepared; // 1: large arrays were made and pinned for the native side's copy (ApiPrepareArrays)
+        public int Unused;
         public fixed char Names[128];
     }
 

@@ -28,6 +28,23 @@ namespace Bexil.Runtime
             {
                 return ApiFailures.Hold(e, f);
             }
+            finally
+            {
+                if (f->Prepared != 0) ApiValues.ReleaseArrays((ApiSlot*)(f + 1), argCount);
+            }
+        }
+
+        // Makes and pins the large arrays of a call's arguments for the native
+        // side to copy straight into (each slot's Extra -1), before ApiCall.
+        public static void ApiPrepareArrays(IntPtr frame, int argCount)
+        {
+            ApiValues.PrepareArrays((ApiSlot*)((ApiFrame*)frame + 1), argCount);
+        }
+
+        // Lets such arrays go when the call does not happen.
+        public static void ApiReleaseArrays(IntPtr frame, int argCount)
+        {
+            ApiValues.ReleaseArrays((ApiSlot*)((ApiFrame*)frame + 1), argCount);
         }
 
         static object ApiDispatch(ApiFrame* f, int op, int target, char* type, int typeLength, char* name,

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 
 namespace Bexil.Runtime
 {
@@ -56,6 +57,19 @@ namespace Bexil.Runtime
                 case ApiCodes.DateOnly: return RuntimeDates.FromDayNumber((int)s.Bits);
                 case ApiCodes.String: return s.Count == 0 ? string.Empty : new string((char*)s.Data, 0, s.Count);
                 case ApiCodes.HeldObject: return RootPages.Get((int)s.Data);
+                case ApiCodes.BooleanArray:
+                case ApiCodes.CharArray:
+                case ApiCodes.ByteArray:
+                case ApiCodes.Int16Array:
+                case ApiCodes.Int32Array:
+                case ApiCodes.Int64Array:
+                case ApiCodes.SingleArray:
+                case ApiCodes.DoubleArray:
+                    if (s.Extra == -1) return TakePrepared(ref s);
+                    break;
+            }
+            switch (s.Tag)
+            {
                 case ApiCodes.BooleanArray: return Copy(new bool[s.Count], s);
                 case ApiCodes.CharArray: return Copy(new char[s.Count], s);
                 case ApiCodes.ByteArray: return Copy(new byte[s.Count], s);
@@ -68,6 +82,65 @@ namespace Bexil.Runtime
                 case ApiCodes.HeldArray: return HeldArray((long*)s.Data, s.Count);
             }
             throw new ArgumentException("bexil: an argument of unknown tag " + s.Tag);
+        }
+
+        // The array PrepareArrays made, which the native side has filled; unpinned now.
+        static Array TakePrepared(ref ApiSlot s)
+        {
+            GCHandle pin = GCHandle.FromIntPtr((IntPtr)s.Bits);
+            var array = (Array)pin.Target;
+            pin.Free();
+            s.Bits = 0;
+            return array;
+        }
+
+        // Large arrays are copied by the native side straight from Java into
+        // the .NET array (made without zeroing where the runtime can), pinned
+        // meanwhile: one copy instead of two.
+        internal static void PrepareArrays(ApiSlot* slots, int count)
+        {
+            try
+            {
+                for (int i = 0; i < count; i++)
+                {
+                    if (slots[i].Extra != -1) continue;
+                    Array array = NewArray(slots[i].Tag, slots[i].Count);
+                    GCHandle pin = GCHandle.Alloc(array, GCHandleType.Pinned);
+                    slots[i].Bits = (long)GCHandle.ToIntPtr(pin);
+                    slots[i].Data = (long)pin.AddrOfPinnedObject();
+                }
+            }
+            catch (Exception)
+            {
+                ReleaseArrays(slots, count);
+                throw;
+            }
+        }
+
+        internal static void ReleaseArrays(ApiSlot* slots, int count)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                if (slots[i].Extra != -1 || slots[i].Bits == 0) continue;
+                GCHandle.FromIntPtr((IntPtr)slots[i].Bits).Free();
+                slots[i].Bits = 0;
+            }
+        }
+
+        static Array NewArray(int tag, int n)
+        {
+            switch (tag)
+            {
+                case ApiCodes.BooleanArray: return RuntimeArrays.Uninitialized<bool>(n);
+                case ApiCodes.CharArray: return RuntimeArrays.Uninitialized<char>(n);
+                case ApiCodes.ByteArray: return RuntimeArrays.Uninitialized<byte>(n);
+                case ApiCodes.Int16Array: return RuntimeArrays.Uninitialized<short>(n);
+                case ApiCodes.Int32Array: return RuntimeArrays.Uninitialized<int>(n);
+                case ApiCodes.Int64Array: return RuntimeArrays.Uninitialized<long>(n);
+                case ApiCodes.SingleArray: return RuntimeArrays.Uninitialized<float>(n);
+                case ApiCodes.DoubleArray: return RuntimeArrays.Uninitialized<double>(n);
+            }
+            throw new ArgumentException("bexil: no array of tag " + tag);
         }
 
         // A Local DateTime comes as its UTC ticks and is moved into .NET's local zone.

@@ -2,6 +2,7 @@ package org.orvane.net.api;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -86,6 +87,39 @@ class ArraysTest {
             for (int i = 0; i < n; i += Math.max(1, n / 1000)) assertEquals((byte) (i * 7 + 3), made[i], "byte " + i);
             assertTrue(arrays().call(boolean.class, "IsBytes", made, n));
         }
+    }
+
+    /** Arrays of 64 KiB and more are copied by the native side straight into the .NET array: every kind, whole. */
+    @Test
+    void largeArraysOfEveryKindCrossWhole() {
+        int n = 100_003;
+        byte[] bytes = new byte[n];
+        short[] shorts = new short[n];
+        int[] ints = new int[n];
+        long[] longs = new long[n];
+        float[] floats = new float[n];
+        double[] doubles = new double[n];
+        char[] chars = new char[n];
+        boolean[] flags = new boolean[n];
+        for (int i = 0; i < n; i++) {
+            bytes[i] = (byte) i;
+            shorts[i] = (short) (i * 3);
+            ints[i] = i * 7919;
+            longs[i] = (long) i << 33;
+            floats[i] = i / 3f;
+            doubles[i] = i / 7.0;
+            chars[i] = (char) (i * 13);
+            flags[i] = i % 3 == 0;
+        }
+        for (Object array : new Object[] {bytes, shorts, ints, longs, floats, doubles, chars, flags}) {
+            assertTrue(Objects.deepEquals(array, arrays().call(array.getClass(), "Echo", array)),
+                    array.getClass().getSimpleName());
+        }
+        // Two at once, with a small one between them.
+        byte[] other = bytes.clone();
+        assertTrue(arrays().call(boolean.class, "Same", bytes, new byte[] {1}, other));
+        other[n - 1]++;
+        assertFalse(arrays().call(boolean.class, "Same", bytes, new byte[] {1}, other));
     }
 
     static Stream<Integer> sizes() {
