@@ -1,10 +1,8 @@
 package org.orvane.net.api;
 
-import java.lang.ref.Cleaner;
 import java.util.Objects;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicIntegerArray;
-import java.util.concurrent.atomic.LongAdder;
 import java.util.concurrent.atomic.AtomicReferenceFieldUpdater;
 import org.orvane.net.api.Conversions.Target;
 
@@ -21,7 +19,7 @@ import org.orvane.net.api.Conversions.Target;
  * }
  * }</pre>
  * A {@code NetObject} that becomes unreachable without being closed is
- * released by a {@link java.lang.ref.Cleaner} some time after the garbage
+ * released by the daemon thread "bexil-cleaner" some time after the garbage
  * collector notices, so a forgotten object does not leak for the life of the
  * JVM; {@link #liveCount()} tells how many are held. Closing twice does
  * nothing. Any use of a closed object, as the target or as an argument, is an
@@ -167,13 +165,6 @@ import org.orvane.net.api.Conversions.Target;
  * compare the .NET objects.
  */
 public class NetObject implements AutoCloseable {
-    private static final LongAdder LIVE = new LongAdder();
-    private static final Cleaner CLEANER = Cleaner.create(task -> {
-        Thread t = new Thread(task, "bexil-cleaner");
-        t.setDaemon(true);
-        return t;
-    });
-
     /** In state: set once closed. */
     private static final int CLOSED = 1;
     /** In state: one call in progress. */
@@ -188,7 +179,7 @@ public class NetObject implements AutoCloseable {
 
     private final long handle;
     private final boolean holdsNull;
-    private final Cleaner.Cleanable cleanable;
+    private final HandleRelease release;
     /** The calls in progress counted here times USER, plus CLOSED once closed. */
     private final AtomicInteger state = new AtomicInteger();
     /**
@@ -202,8 +193,7 @@ public class NetObject implements AutoCloseable {
     NetObject(long handle, boolean holdsNull) {
         this.handle = handle;
         this.holdsNull = holdsNull;
-        LIVE.increment();
-        cleanable = CLEANER.register(this, new Release(handle));
+        release = new HandleRelease(this, handle);
     }
 
     /**
@@ -214,7 +204,7 @@ public class NetObject implements AutoCloseable {
      * @return the number of live handles
      */
     public static long liveCount() {
-        return LIVE.sum();
+        return HandleRelease.live();
     }
 
     /**
@@ -393,7 +383,7 @@ public class NetObject implements AutoCloseable {
             int s = state.get();
             if ((s & CLOSED) != 0) return;
             if (state.compareAndSet(s, s | CLOSED)) {
-                if (s == 0 && idleCells()) cleanable.clean();
+                if (s == 0 && idleCells()) release.release();
                 return;
             }
         }
@@ -439,7 +429,7 @@ public class NetObject implements AutoCloseable {
             if (s >= USER) cells();
             return IN_STATE;
         }
-        int cell = stripe() * SPACING;
+        int cell = HandleRelease.stripe() * SPACING;
         c.getAndIncrement(cell);
         // Seen after the count: a close that missed the count is seen here.
         if ((state.get() & CLOSED) != 0) {
@@ -452,11 +442,11 @@ public class NetObject implements AutoCloseable {
     /** Ends a use; the last use after {@link #close()} releases the handle. */
     final void exit(int use) {
         if (use == IN_STATE) {
-            if (state.addAndGet(-USER) == CLOSED && idleCells()) cleanable.clean();
+            if (state.addAndGet(-USER) == CLOSED && idleCells()) release.release();
             return;
         }
         cells.getAndDecrement(use);
-        if (state.get() == CLOSED && idleCells()) cleanable.clean();
+        if (state.get() == CLOSED && idleCells()) release.release();
     }
 
     /** The cells, made by the first thread that needs them. */
@@ -477,33 +467,7 @@ public class NetObject implements AutoCloseable {
         return true;
     }
 
-    /** The calling thread's stripe, the same for all its uses. */
-    private static int stripe() {
-        return (int) ((Thread.currentThread().getId() * 0x9E37_79B9_7F4A_7C15L) >>> 60);
-    }
-
     private IllegalStateException closedError() {
         return new IllegalStateException(getClass().getSimpleName() + " is closed");
-    }
-
-    /** Releases a handle once, on close or when the cleaner finds its owner unreachable. */
-    private static final class Release implements Runnable {
-        private final long handle;
-
-        Release(long handle) {
-            this.handle = handle;
-        }
-
-        @Override
-        public void run() {
-            try {
-                if (!Channel.release(handle)) {
-                    throw new org.orvane.net.NetException("handle 0x" + Long.toHexString(handle)
-                            + " is not a live bexil handle (released or never issued)", "System.ObjectDisposedException");
-                }
-            } finally {
-                LIVE.decrement();
-            }
-        }
     }
 }

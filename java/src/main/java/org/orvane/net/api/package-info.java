@@ -24,8 +24,8 @@
  *     become which .NET values, and back.</li>
  * </ul>
  *
- * <p>Held objects are {@link java.lang.AutoCloseable}; a
- * {@link java.lang.ref.Cleaner} releases those that are forgotten. What .NET
+ * <p>Held objects are {@link java.lang.AutoCloseable}; the daemon thread
+ * "bexil-cleaner" releases those that the garbage collector finds forgotten. What .NET
  * raises arrives as {@link org.orvane.net.NetException}, of the .NET
  * exception's own type, with its inner exceptions as causes, its .NET stack
  * frames and the exception object held. Arrays of primitives, strings and
