@@ -471,8 +471,15 @@ namespace Bexil.Runtime
 
         internal static void CopyChars(string s, char* to)
         {
-            if (s.Length == 0) return;
-            fixed (char* p = s) Buffer.MemoryCopy(p, to, 2L * s.Length, 2L * s.Length);
+            int n = s.Length;
+            if (n == 0) return;
+            // A short text by a loop: Mono's block copy costs more than the copying below some size.
+            if (n <= 64)
+            {
+                for (int i = 0; i < n; i++) to[i] = s[i];
+                return;
+            }
+            fixed (char* p = s) Buffer.MemoryCopy(p, to, 2L * n, 2L * n);
         }
 
         // The result that waits on this thread for Deliver: a payload too

@@ -51,6 +51,8 @@ final class Frame {
 
     private final Stack stack;
     private ByteBuffer buffer;
+    /** The same memory as chars, for bulk reads of a text. */
+    private java.nio.CharBuffer chars;
     private long address;
     private int textStart;
     private int textUsed;
@@ -69,6 +71,7 @@ final class Frame {
     private void allocate(int slots) {
         textStart = ARGUMENTS + slots * SLOT;
         buffer = ByteBuffer.allocateDirect(textStart + TEXT_BYTES).order(ByteOrder.nativeOrder());
+        chars = buffer.asCharBuffer();
         address = Channel.address(buffer);
     }
 
@@ -208,9 +211,8 @@ final class Frame {
     /** A text result: the string the native side made, or the short one .NET wrote into the names (extra 1). */
     String text(Object returned) {
         if (returned != null) return (String) returned;
-        int n = count();
-        char[] chars = new char[n];
-        for (int k = 0; k < n; k++) chars[k] = buffer.getChar(NAMES + 2 * k);
-        return new String(chars);
+        char[] text = new char[count()];
+        chars.get(NAMES / 2, text, 0, text.length);
+        return new String(text);
     }
 }
