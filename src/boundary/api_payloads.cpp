@@ -190,13 +190,20 @@ pthread_key_t spareKey() {
 } // namespace
 
 void Staging::keep(char* data, std::size_t capacity) noexcept {
-    if (data != pthread_getspecific(spareKey())) pthread_setspecific(spareKey(), data);
-    SPARE = {data, capacity};
+    if (data != SPARE.keyed) {
+        pthread_setspecific(spareKey(), data);
+        SPARE.keyed = data;
+    }
+    SPARE.data = data;
+    SPARE.capacity = capacity;
 }
 
 void Staging::discard(char* data) noexcept {
     if (data == nullptr) return;
-    if (data == pthread_getspecific(spareKey())) pthread_setspecific(spareKey(), nullptr);
+    if (data == SPARE.keyed) {
+        pthread_setspecific(spareKey(), nullptr);
+        SPARE.keyed = nullptr;
+    }
     std::free(data);
 }
 

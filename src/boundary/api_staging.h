@@ -22,7 +22,8 @@ public:
     Staging() noexcept {
         data_ = SPARE.data;
         capacity_ = SPARE.capacity;
-        SPARE = {};
+        SPARE.data = nullptr;
+        SPARE.capacity = 0;
     }
     ~Staging() {
         if (SPARE.data == nullptr && capacity_ <= KEEP) {
@@ -58,6 +59,7 @@ private:
     struct Spare {
         char* data;
         std::size_t capacity;
+        char* keyed; // the buffer the thread key frees, known here so keeping it again needs no call
     };
     static inline __attribute__((tls_model("initial-exec"))) thread_local Spare SPARE{};
 
