@@ -19,7 +19,11 @@ namespace Bexil.Runtime
     {
         const BindingFlags Public = BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static;
 
-        // The qualifier of the API's sites: no key of the natives has it.
+        // The qualifier of the API's sites, which keeps them apart from the
+        // natives': no method or class key of the natives has a qualifier, and
+        // their property keys (whose qualifier is a caller's type name) have
+        // no argument types, where every member site here has some (none),
+        // and are owned by a type, where a type site here is owned by an assembly.
         const string Marker = "bexil.api";
         static readonly char* Qualifier = Pinned(Marker);
         static readonly int QualifierLength = Marker.Length;
@@ -306,14 +310,13 @@ namespace Bexil.Runtime
         // --- Constructors --------------------------------------------------------
 
         // A new object of type, by the constructor the arguments choose.
+        // The type's facts are asked of the runtime only when a creation site
+        // is made (Mono answers each through an internal call).
         internal static object Create(Type type, object[] args)
         {
-            if (type.IsAbstract || type.IsInterface)
-                throw new MissingMethodException("cannot create an object of " + type + ": it is " +
-                                                 (type.IsInterface ? "an interface" : type.IsSealed ? "a static class" : "abstract"));
-            if (args.Length == 0 && type.IsValueType) return Activator.CreateInstance(type);
             if (!Keyable(args))
             {
+                CheckCreatable(type);
                 var candidates = new List<MethodBase>(type.GetConstructors());
                 MethodBase c = Choose(candidates, args);
                 if (c == null) throw Missing("constructor", type.Name, type, args, candidates);
@@ -324,7 +327,9 @@ namespace Bexil.Runtime
                 lastCreation = site = FindConstructor(type, args);
             try
             {
-                return site.Compilable ? site.Invoke(null, args) : site.Constructor.Invoke(args);
+                if (site.Compilable) return site.Invoke(null, args);
+                // No constructor: a value type's default value.
+                return site.Constructor != null ? site.Constructor.Invoke(args) : Activator.CreateInstance(type);
             }
             catch (TargetInvocationException e) when (e.InnerException != null)
             {
@@ -332,13 +337,23 @@ namespace Bexil.Runtime
             }
         }
 
+        static void CheckCreatable(Type type)
+        {
+            if (type.IsAbstract || type.IsInterface)
+                throw new MissingMethodException("cannot create an object of " + type + ": it is " +
+                                                 (type.IsInterface ? "an interface" : type.IsSealed ? "a static class" : "abstract"));
+        }
+
         static CallSites.Site FindConstructor(Type type, object[] args)
         {
             int hash = CallSites.HashOf(type, null, 0, Qualifier, QualifierLength, KeySlots, args);
             CallSites.Site site = CallSites.Find(hash, type, null, 0, Qualifier, QualifierLength, KeySlots, args);
             if (site != null) return site;
+            CheckCreatable(type);
             Type[] types = CallSites.TypesOf(KeySlots, args);
             ConstructorInfo c = type.GetConstructor(types);
+            if (c == null && args.Length == 0 && type.IsValueType)
+                return CallSites.Remember(new CallSites.Site(type, null, Marker, types, hash, type, 0, false, false));
             if (c == null) throw Missing("constructor", type.Name, type, args, new List<MethodBase>(type.GetConstructors()));
             var made = new CallSites.Site(type, null, Marker, types, hash, type, types.Length, false,
                                           CompiledInvokers.FitsConstructor(c, types));

@@ -119,7 +119,8 @@ namespace Bexil.Runtime
         static Assembly ApiAssembly(int record)
         {
             var a = RootPages.Get(record) as Assembly;
-            if (a == null) throw new ArgumentException("bexil: the record of a type's assembly holds no assembly");
+            // Not Assembly's own ==, which Mono makes an internal call.
+            if (ReferenceEquals(a, null)) throw new ArgumentException("bexil: the record of a type's assembly holds no assembly");
             return a;
         }
 

@@ -1,9 +1,9 @@
 package org.orvane.net.api;
 
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
 import java.util.Objects;
-import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicIntegerArray;
-import java.util.concurrent.atomic.AtomicReferenceFieldUpdater;
 import org.orvane.net.api.Conversions.Target;
 
 /**
@@ -174,14 +174,24 @@ public class NetObject implements AutoCloseable {
     /** Uses counted in cells: one per stripe of threads, each on a cache line of its own. */
     private static final int STRIPES = 16;
     private static final int SPACING = 16;
-    private static final AtomicReferenceFieldUpdater<NetObject, AtomicIntegerArray> CELLS =
-            AtomicReferenceFieldUpdater.newUpdater(NetObject.class, AtomicIntegerArray.class, "cells");
+    private static final VarHandle STATE;
+    private static final VarHandle CELLS;
+
+    static {
+        try {
+            MethodHandles.Lookup lookup = MethodHandles.lookup();
+            STATE = lookup.findVarHandle(NetObject.class, "state", int.class);
+            CELLS = lookup.findVarHandle(NetObject.class, "cells", AtomicIntegerArray.class);
+        } catch (ReflectiveOperationException e) {
+            throw new ExceptionInInitializerError(e);
+        }
+    }
 
     private final long handle;
     private final boolean holdsNull;
     private final HandleRelease release;
     /** The calls in progress counted here times USER, plus CLOSED once closed. */
-    private final AtomicInteger state = new AtomicInteger();
+    private volatile int state;
     /**
      * Made the first time a use meets another under way in state: from then
      * on each use is counted in its thread's cell, so threads calling one
@@ -369,7 +379,7 @@ public class NetObject implements AutoCloseable {
      * @return true once closed
      */
     public boolean isClosed() {
-        return (state.get() & CLOSED) != 0;
+        return (state & CLOSED) != 0;
     }
 
     /**
@@ -380,9 +390,9 @@ public class NetObject implements AutoCloseable {
     @Override
     public final void close() {
         for (;;) {
-            int s = state.get();
+            int s = state;
             if ((s & CLOSED) != 0) return;
-            if (state.compareAndSet(s, s | CLOSED)) {
+            if (STATE.compareAndSet(this, s, s | CLOSED)) {
                 if (s == 0 && idleCells()) release.release();
                 return;
             }
@@ -420,7 +430,7 @@ public class NetObject implements AutoCloseable {
     final int enter() {
         AtomicIntegerArray c = cells;
         if (c == null) {
-            int s = state.getAndAdd(USER);
+            int s = (int) STATE.getAndAdd(this, USER);
             if ((s & CLOSED) != 0) {
                 exit(IN_STATE);
                 throw closedError();
@@ -432,7 +442,7 @@ public class NetObject implements AutoCloseable {
         int cell = HandleRelease.stripe() * SPACING;
         c.getAndIncrement(cell);
         // Seen after the count: a close that missed the count is seen here.
-        if ((state.get() & CLOSED) != 0) {
+        if ((state & CLOSED) != 0) {
             exit(cell);
             throw closedError();
         }
@@ -442,18 +452,18 @@ public class NetObject implements AutoCloseable {
     /** Ends a use; the last use after {@link #close()} releases the handle. */
     final void exit(int use) {
         if (use == IN_STATE) {
-            if (state.addAndGet(-USER) == CLOSED && idleCells()) release.release();
+            if ((int) STATE.getAndAdd(this, -USER) - USER == CLOSED && idleCells()) release.release();
             return;
         }
         cells.getAndDecrement(use);
-        if (state.get() == CLOSED && idleCells()) release.release();
+        if (state == CLOSED && idleCells()) release.release();
     }
 
     /** The cells, made by the first thread that needs them. */
     private AtomicIntegerArray cells() {
         AtomicIntegerArray c = cells;
         if (c != null) return c;
-        CELLS.compareAndSet(this, null, new AtomicIntegerArray(STRIPES * SPACING));
+        CELLS.compareAndSet(this, (AtomicIntegerArray) null, new AtomicIntegerArray(STRIPES * SPACING));
         return cells;
     }
 

@@ -161,25 +161,35 @@ class CallsAndPropertiesTest {
     /** What .NET refuses, and what a member raises, arrive as typed NetExceptions (the natives' console stays quiet). */
     @Test
     void netFailuresAreTypedNetExceptions() {
-        NetException thrown = assertThrows(NetException.class, () -> ApiFixture.values().call("Fail", "boom"));
-        assertEquals("System.ApplicationException", thrown.getNetType());
-        assertEquals("boom", thrown.getMessage());
-        NetException missing = assertThrows(NetException.class, () -> account.call(int.class, "NoSuchMethod"));
+        NetException raised = thrown(() -> ApiFixture.values().call("Fail", "boom"));
+        assertEquals("System.ApplicationException", raised.getNetType());
+        assertEquals("boom", raised.getMessage());
+        NetException missing = thrown(() -> account.call(int.class, "NoSuchMethod"));
         assertEquals("System.MissingMethodException", missing.getNetType());
         assertEquals("no public method NoSuchMethod() on Api.Account", missing.getMessage());
-        NetException indexed = assertThrows(NetException.class, () -> account.get(String.class, "Item"));
+        NetException indexed = thrown(() -> account.get(String.class, "Item"));
         assertEquals("System.NotSupportedException", indexed.getNetType());
         assertTrue(indexed.getMessage().contains("indexed property"), indexed.getMessage());
-        NetException wrongType = assertThrows(NetException.class, () -> account.set("Count", "not a number"));
+        NetException wrongType = thrown(() -> account.set("Count", "not a number"));
         assertEquals("System.ArgumentException", wrongType.getNetType());
-        NetException noClass = assertThrows(NetException.class, () -> assembly().newInstance("Api.NoSuchClass"));
+        NetException noClass = thrown(() -> assembly().newInstance("Api.NoSuchClass"));
         assertEquals("System.TypeLoadException", noClass.getNetType());
         assertEquals("no type Api.NoSuchClass in Api", noClass.getMessage());
         for (Executable load : List.<Executable>of(() -> NetAssembly.load("No.Such.Assembly, Version=1.0.0.0"),
                 () -> NetAssembly.loadFile(Bridge.fixtureDir().resolve("Missing.dll")))) {
-            NetException e = assertThrows(NetException.class, load);
+            NetException e = thrown(load);
             assertEquals("System.IO.FileNotFoundException", e.getNetType(), e::toString);
             assertTrue(e.isA("System.IO.IOException") && e.isA("System.Exception"), e.getNetBaseTypes()::toString);
         }
+    }
+
+    /**
+     * The NetException a call raises, its held exception released at once:
+     * the handles this class counts are its own.
+     */
+    private static NetException thrown(Executable call) {
+        NetException e = assertThrows(NetException.class, call);
+        e.getNetObject().close();
+        return e;
     }
 }
