@@ -24,9 +24,15 @@ namespace Bexil.Runtime
         // their property keys (whose qualifier is a caller's type name) have
         // no argument types, where every member site here has some (none),
         // and are owned by a type, where a type site here is owned by an assembly.
+        // Properties and fields have a qualifier of their own: the key of a
+        // property read is the key of a call of a method of that name with no
+        // argument. (Creations have no name, types an assembly for owner.)
         const string Marker = "bexil.api";
         static readonly char* Qualifier = Pinned(Marker);
         static readonly int QualifierLength = Marker.Length;
+        const string MemberMarker = "bexil.api.member";
+        static readonly char* MemberQualifier = Pinned(MemberMarker);
+        static readonly int MemberQualifierLength = MemberMarker.Length;
 
         // Slots whose type code is beyond every row of the natives' type
         // table, so a site's key is the values' own run-time types.
@@ -75,7 +81,7 @@ namespace Bexil.Runtime
                 return m.ReturnType == typeof(void) ? ApiValues.NoValue : made;
             }
             CallSites.Site site = lastMethod;
-            if (site == null || !site.IsFor(type, name, nameLength, Qualifier, QualifierLength, KeySlots, args))
+            if (!IsSite(site, type, name, nameLength) || !site.TakesArgumentsOf(KeySlots, args))
                 lastMethod = site = FindMethod(type, isStatic, name, nameLength, args);
             if (isStatic && !site.IsStatic) throw InstanceOnly("method", site.Member, type);
             object[] values = site.DefaultsFilled ? MethodSelection.FillDefaults((MethodBase)site.Member, args) : args;
@@ -103,8 +109,8 @@ namespace Bexil.Runtime
             CallSites.Site site = lastMethod;
             if (site == null || count > MaxWholeNumbers) return false;
             CompiledInvokers.WholeInvoker whole = site.Whole;
-            if (whole == null || !ReferenceEquals(site.Owner, type) || !ReferenceEquals(site.Qualifier, Marker) ||
-                site.Arguments.Length != count || (isStatic && !site.IsStatic) || !SameText(site.Name, name, nameLength))
+            if (whole == null || site.Arguments.Length != count || (isStatic && !site.IsStatic) ||
+                !IsSite(site, type, name, nameLength))
                 return false;
             long* numbers = stackalloc long[MaxWholeNumbers];
             for (int i = 0; i < count; i++)
@@ -126,11 +132,27 @@ namespace Bexil.Runtime
             }
         }
 
+        // Whether a site this thread used last is one of the API's for owner
+        // and name: the qualifier is known by its instance, the name compared
+        // four chars at a time (Mono's compiled loops cost more than the rest).
+        static bool IsSite(CallSites.Site site, object owner, char* name, int nameLength, string marker = Marker)
+        {
+            return site != null && ReferenceEquals(site.Owner, owner) && ReferenceEquals(site.Qualifier, marker) &&
+                   SameText(site.Name, name, nameLength);
+        }
+
         static bool SameText(string s, char* chars, int length)
         {
+            if (s == null) return length == 0;
             if (s.Length != length) return false;
-            for (int i = 0; i < length; i++)
-                if (s[i] != chars[i]) return false;
+            fixed (char* p = s)
+            {
+                int i = 0;
+                for (; i + 4 <= length; i += 4)
+                    if (*(long*)(p + i) != *(long*)(chars + i)) return false;
+                for (; i < length; i++)
+                    if (p[i] != chars[i]) return false;
+            }
             return true;
         }
 
@@ -323,7 +345,7 @@ namespace Bexil.Runtime
                 return Invoke(c, null, args);
             }
             CallSites.Site site = lastCreation;
-            if (site == null || !site.IsFor(type, null, 0, Qualifier, QualifierLength, KeySlots, args))
+            if (!IsSite(site, type, null, 0) || !site.TakesArgumentsOf(KeySlots, args))
                 lastCreation = site = FindConstructor(type, args);
             try
             {
@@ -419,10 +441,11 @@ namespace Bexil.Runtime
         static CallSites.Site FindMember(Type type, char* name, int nameLength)
         {
             CallSites.Site site = lastMember;
-            if (site != null && site.IsFor(type, name, nameLength, Qualifier, QualifierLength, KeySlots, NoArguments))
-                return site;
-            int hash = CallSites.HashOf(type, name, nameLength, Qualifier, QualifierLength, KeySlots, NoArguments);
-            site = CallSites.Find(hash, type, name, nameLength, Qualifier, QualifierLength, KeySlots, NoArguments) ??
+            if (IsSite(site, type, name, nameLength, MemberMarker)) return site;
+            int hash = CallSites.HashOf(type, name, nameLength, MemberQualifier, MemberQualifierLength, KeySlots,
+                                        NoArguments);
+            site = CallSites.Find(hash, type, name, nameLength, MemberQualifier, MemberQualifierLength, KeySlots,
+                                  NoArguments) ??
                    LookUpMember(hash, type, Text(name, nameLength));
             lastMember = site;
             return site;
@@ -455,7 +478,7 @@ namespace Bexil.Runtime
             var property = member as PropertyInfo;
             MethodInfo getter = property != null ? property.GetGetMethod() : null;
             bool compilable = getter != null && CompiledInvokers.Fits(getter, Type.EmptyTypes);
-            return CallSites.Remember(new CallSites.Site(type, name, Marker, Type.EmptyTypes, hash, member, 0, false,
+            return CallSites.Remember(new CallSites.Site(type, name, MemberMarker, Type.EmptyTypes, hash, member, 0, false,
                                                          compilable));
         }
 
@@ -465,8 +488,7 @@ namespace Bexil.Runtime
         internal static Type FindType(Assembly a, char* name, int nameLength)
         {
             CallSites.Site site = lastType;
-            if (site != null && site.IsFor(a, name, nameLength, Qualifier, QualifierLength, null, null))
-                return (Type)site.Member;
+            if (IsSite(site, a, name, nameLength)) return (Type)site.Member;
             int hash = CallSites.HashOf(a, name, nameLength, Qualifier, QualifierLength, null, null);
             site = CallSites.Find(hash, a, name, nameLength, Qualifier, QualifierLength, null, null);
             if (site == null)

@@ -2,12 +2,14 @@ package org.orvane.net.api;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.orvane.net.api.ApiFixture.assembly;
 import static org.orvane.net.api.ApiFixture.core;
 
 import java.math.BigDecimal;
 import java.time.Duration;
 import org.junit.jupiter.api.Test;
+import org.orvane.net.NetException;
 
 /** Fields, instance and static, through get and set as properties are; and a property hidden with new. */
 class FieldsTest {
@@ -61,6 +63,21 @@ class FieldsTest {
             // The held box is the value written to.
             pair.set("Item1", 2);
             assertEquals(2, (int) pair.get(int.class, "Item1"));
+        }
+    }
+
+    /** A property and a method of no arguments are looked up apart, though their names match. */
+    @Test
+    void aPropertyReadAndAMethodCallOfOneNameStayApart() {
+        NetType string = core().type("System.String");
+        try (NetObject text = string.call("Concat", "ab", "c")) {
+            for (int round = 0; round < 3; round++) {
+                assertEquals(3, (int) text.get(int.class, "Length"));
+                NetException e = assertThrows(NetException.class, () -> text.call(int.class, "Length"));
+                assertEquals("System.MissingMethodException", e.getNetType());
+                assertEquals("ABC", text.call(String.class, "ToUpperInvariant"));
+                assertThrows(NetException.class, () -> text.get(String.class, "ToUpperInvariant"));
+            }
         }
     }
 
