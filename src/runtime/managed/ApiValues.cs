@@ -473,13 +473,18 @@ namespace Bexil.Runtime
         {
             int n = s.Length;
             if (n == 0) return;
-            // A short text by a loop: Mono's block copy costs more than the copying below some size.
-            if (n <= 64)
+            fixed (char* p = s)
             {
-                for (int i = 0; i < n; i++) to[i] = s[i];
-                return;
+                // A short text by a loop of four chars at a time: Mono's block copy costs more below some size.
+                if (n <= 64)
+                {
+                    int i = 0;
+                    for (; i + 4 <= n; i += 4) *(long*)(to + i) = *(long*)(p + i);
+                    for (; i < n; i++) to[i] = p[i];
+                    return;
+                }
+                Buffer.MemoryCopy(p, to, 2L * n, 2L * n);
             }
-            fixed (char* p = s) Buffer.MemoryCopy(p, to, 2L * n, 2L * n);
         }
 
         // The result that waits on this thread for Deliver: a payload too
