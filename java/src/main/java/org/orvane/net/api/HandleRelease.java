@@ -2,6 +2,7 @@ package org.orvane.net.api;
 
 import java.lang.ref.PhantomReference;
 import java.lang.ref.ReferenceQueue;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.LongAdder;
 import org.orvane.net.NetException;
 
@@ -18,7 +19,7 @@ import org.orvane.net.NetException;
 final class HandleRelease extends PhantomReference<NetObject> {
     private static final ReferenceQueue<NetObject> FORGOTTEN = new ReferenceQueue<>();
     private static final LongAdder LIVE = new LongAdder();
-    private static final int STRIPES = 16;
+    static final int STRIPES = 16;
     private static final Stripe[] LISTS = new Stripe[STRIPES];
 
     /** One list of releases not yet made, guarded by itself. */
@@ -56,9 +57,14 @@ final class HandleRelease extends PhantomReference<NetObject> {
         return LIVE.sum();
     }
 
+    /** The stripes, handed to threads in turn: sixteen threads meet on none. */
+    private static final AtomicInteger NEXT_STRIPE = new AtomicInteger();
+    private static final ThreadLocal<Integer> STRIPE =
+            ThreadLocal.withInitial(() -> NEXT_STRIPE.getAndIncrement() & (STRIPES - 1));
+
     /** The calling thread's stripe, the same for all its uses. */
     static int stripe() {
-        return (int) ((Thread.currentThread().getId() * 0x9E37_79B9_7F4A_7C15L) >>> 60);
+        return STRIPE.get();
     }
 
     /** Releases the handle, the first time only. */

@@ -172,7 +172,7 @@ public class NetObject implements AutoCloseable {
     /** What enter answers for a use counted in state. */
     private static final int IN_STATE = -1;
     /** Uses counted in cells: one per stripe of threads, each on a cache line of its own. */
-    private static final int STRIPES = 16;
+    private static final int STRIPES = HandleRelease.STRIPES;
     private static final int SPACING = 16;
     private static final VarHandle STATE;
     private static final VarHandle CELLS;
