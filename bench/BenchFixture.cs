@@ -10,6 +10,25 @@ namespace Bench
         public int Add(int a, int b) { return a + b; }
         public int Value { get; set; }
         public static int Sum(int a, int b) { return a + b; }
+        public string Greet(string name) { return "Hello, " + name; }
+        public double Sum(double[] values)
+        {
+            double sum = 0;
+            foreach (double v in values) sum += v;
+            return sum;
+        }
+        public int Length(byte[] bytes) { return bytes.Length; }
+
+        // The same 1 MiB every time: a result to copy out, made once.
+        static readonly byte[] MiB = MakeMiB();
+        public byte[] Bytes() { return MiB; }
+
+        static byte[] MakeMiB()
+        {
+            var b = new byte[1 << 20];
+            for (int i = 0; i < b.Length; i++) b[i] = (byte)(i * 31);
+            return b;
+        }
     }
 
     // A managed method that does nothing: the Mono floor of a call into the
@@ -44,6 +63,24 @@ namespace Bench
             Stopwatch watch = Stopwatch.StartNew();
             for (int i = 0; i < iterations; i++) sink += (int)type.GetMethod("Add", Types).Invoke(Target, Args);
             return PerCall(watch, iterations);
+        }
+
+        // What a 1 MiB byte[] argument costs .NET itself: a new array, filled by one copy.
+        static readonly byte[] MiB = new byte[1 << 20];
+
+        public static string NewMiB(int iterations)
+        {
+            for (int i = 0; i < 10; i++) sink += Copy().Length;
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += Copy().Length;
+            return PerCall(watch, iterations);
+        }
+
+        static byte[] Copy()
+        {
+            var b = new byte[MiB.Length];
+            Buffer.BlockCopy(MiB, 0, b, 0, b.Length);
+            return b;
         }
 
         static string PerCall(Stopwatch watch, int iterations)

@@ -25,8 +25,10 @@ list(APPEND JAVA_MAIN_SOURCES ${JAVA_API_SOURCES})
 set(JAVA_CLASSES "${CMAKE_BINARY_DIR}/java/classes")
 set(JNI_HEADERS "${CMAKE_BINARY_DIR}/java/headers")
 set(JNI_HEADER "${JNI_HEADERS}/org_orvane_net_Object.h")
+# The Java API's natives, bound with RegisterNatives: their header only checks their types.
+set(JNI_API_HEADER "${JNI_HEADERS}/org_orvane_net_api_Channel.h")
 add_custom_command(
-  OUTPUT "${JNI_HEADER}" "${JAVA_CLASSES}/org/orvane/net/Object.class"
+  OUTPUT "${JNI_HEADER}" "${JNI_API_HEADER}" "${JAVA_CLASSES}/org/orvane/net/Object.class"
   COMMAND ${CMAKE_COMMAND} -E remove_directory "${JAVA_CLASSES}"
   COMMAND ${Java_JAVAC_EXECUTABLE} --release 17 -Xlint:all -Werror -h ${JNI_HEADERS} -d ${JAVA_CLASSES} ${JAVA_MAIN_SOURCES}
   DEPENDS ${JAVA_MAIN_SOURCES}

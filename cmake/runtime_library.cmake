@@ -23,7 +23,7 @@ list(FILTER BEXIL_CORE_SOURCES EXCLUDE REGEX "/generate_[^/]*\\.cpp$") # build t
 
 # An object library, so that every object (the JNI exports included, which
 # nothing inside the library references) is linked into each runtime library.
-add_library(bexil_core OBJECT ${BEXIL_CORE_SOURCES} "${JNI_HEADER}")
+add_library(bexil_core OBJECT ${BEXIL_CORE_SOURCES} "${JNI_HEADER}" "${JNI_API_HEADER}")
 add_dependencies(bexil_core java_classes)
 set_target_properties(bexil_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(bexil_core PUBLIC ${CMAKE_SOURCE_DIR}/src PRIVATE "${JNI_HEADERS}" ${JNI_INCLUDE_DIRS})

@@ -38,22 +38,13 @@ auto guarded(Compose&& compose, Work&& work) -> decltype(work()) {
     }
 }
 
-// The frame of an entry point: starts the runtime on first use, runs the
-// body as one call of this thread, and turns whatever escapes into a Java
-// exception and a default result. The Java exception is made once the call
-// has ended, since that runs Java code: a managed error's texts are read
-// inside the call and leave it as a JavaThrow; every failure is raised by
-// its handler, outside the call. A call that succeeds builds no failure.
+// Runs body and turns whatever escapes it into a Java exception and a
+// default result: a pending Java exception is left as it is, a JavaThrow
+// raised, anything else raised as the Java error that says what it was.
 template <typename R, typename Body>
-R entryPoint(JNIEnv* env, Body&& body) noexcept {
+R javaFrame(JNIEnv* env, Body&& body) noexcept {
     try {
-        startRuntime(env);
-        rt::CallScope call;
-        try {
-            return body();
-        } catch (const rt::ManagedError& e) {
-            throw JavaThrow::net(e.exception());
-        }
+        return body();
     } catch (const JavaPending&) {
     } catch (const JavaThrow& t) {
         t.raise(env);
@@ -67,6 +58,25 @@ R entryPoint(JNIEnv* env, Body&& body) noexcept {
         throwJava(env, "java/lang/IllegalStateException", "bexil: unknown native error");
     }
     return R();
+}
+
+// The frame of an entry point: starts the runtime on first use, runs the
+// body as one call of this thread, and turns whatever escapes into a Java
+// exception and a default result. The Java exception is made once the call
+// has ended, since that runs Java code: a managed error's texts are read
+// inside the call and leave it as a JavaThrow; every failure is raised by
+// javaFrame, outside the call. A call that succeeds builds no failure.
+template <typename R, typename Body>
+R entryPoint(JNIEnv* env, Body&& body) noexcept {
+    return javaFrame<R>(env, [&]() -> R {
+        startRuntime(env);
+        rt::CallScope call;
+        try {
+            return body();
+        } catch (const rt::ManagedError& e) {
+            throw JavaThrow::net(e.exception());
+        }
+    });
 }
 
 // Concatenates UTF-16 pieces of a composed message.

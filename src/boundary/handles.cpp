@@ -85,26 +85,10 @@ private:
 // read only once the new record is published.
 template <typename Fill>
 jlong issue(Fill&& fill) {
-    HandleArena& arena = HandleArena::instance();
-    InternObj* record = arena.allocate();
-    uint32_t index = arena.indexOf(record);
-    rt::RootArray page{};
-    try {
-        page = Roots::instance().pageFor(index);
-        fill(page, index % Roots::PAGE, index);
-    } catch (...) {
-        if (page != rt::RootArray{}) rt::clearRootSlot(page, index % Roots::PAGE);
-        arena.recycle(record);
-        throw;
-    }
-    arena.publish(record);
-    // The next record this thread issues, and its root slot, fetched while the call goes on.
-    uint32_t next = arena.prepareNext();
-    if (next != HandleArena::NONE) {
-        rt::RootArray nextPage = Roots::instance().pageOf(next);
-        if (nextPage != rt::RootArray{}) rt::prefetchRootSlot(nextPage, next % Roots::PAGE);
-    }
-    return HandleArena::getAsLong(record);
+    ReservedHandle reserved;
+    auto index = static_cast<uint32_t>(reserved.record());
+    fill(Roots::instance().pageOf(index), index % Roots::PAGE, index);
+    return reserved.publish();
 }
 
 // A record that no call uses any more: its root goes, then the record waits
@@ -130,6 +114,33 @@ void letGo(HandleArena& arena, const HandleArena::Hold& use) noexcept {
 }
 
 } // namespace
+
+ReservedHandle::ReservedHandle() : record_(HandleArena::instance().allocate()) {
+    try {
+        Roots::instance().pageFor(HandleArena::instance().indexOf(record_));
+    } catch (...) {
+        HandleArena::instance().recycle(record_);
+        throw;
+    }
+}
+
+ReservedHandle::~ReservedHandle() {
+    if (record_) retire(HandleArena::instance(), record_);
+}
+
+jlong ReservedHandle::publish() noexcept {
+    HandleArena& arena = HandleArena::instance();
+    arena.publish(record_);
+    jlong handle = HandleArena::getAsLong(record_);
+    record_ = nullptr;
+    // The next record this thread issues, and its root slot, fetched while the call goes on.
+    uint32_t next = arena.prepareNext();
+    if (next != HandleArena::NONE) {
+        rt::RootArray nextPage = Roots::instance().pageOf(next);
+        if (nextPage != rt::RootArray{}) rt::prefetchRootSlot(nextPage, next % Roots::PAGE);
+    }
+    return handle;
+}
 
 jlong wrap(rt::Ref obj) {
     return issue([&](rt::RootArray page, std::size_t slot, uint32_t) { rt::setRootSlot(page, slot, obj); });

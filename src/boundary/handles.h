@@ -25,6 +25,34 @@ jlong wrapInto(const Fill& fill) {
     return wrapInto([](const void* c, int32_t record) { (*static_cast<const Fill*>(c))(record); }, &fill);
 }
 
+// A record issued for a managed operation to fill: record() names its slot
+// for the operation, publish() then makes the handle live and answers it.
+// One never published goes back unused, its slot cleared. Made inside a
+// call (a record's first page is made by the runtime).
+class ReservedHandle {
+public:
+    ReservedHandle();
+    ~ReservedHandle();
+    ReservedHandle(const ReservedHandle&) = delete;
+    ReservedHandle& operator=(const ReservedHandle&) = delete;
+    ReservedHandle(ReservedHandle&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
+    ReservedHandle& operator=(ReservedHandle&&) = delete;
+
+    int32_t record() const noexcept { return static_cast<int32_t>(HandleArena::instance().indexOf(record_)); }
+    jlong publish() noexcept;
+
+private:
+    InternObj* record_;
+};
+
+// The record of a handle whose owner keeps it live for the length of the
+// call, as the Java API does with its use count: no hold is taken. Zero is
+// -1, as for HeldHandle.
+inline int32_t ownedRecord(jlong handle) noexcept {
+    if (handle == 0) return -1;
+    return static_cast<int32_t>(HandleArena::instance().indexOf(reinterpret_cast<const InternObj*>(handle)));
+}
+
 // A handle's record, in use while this lives: a concurrent deleteHelper
 // leaves its root in place until then, so managed code may read the slot.
 // Handle zero holds no record (record() is shared::HandleZeroRecord) and

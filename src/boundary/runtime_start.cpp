@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "boundary/api_channel.h"
 #include "boundary/failure_output.h"
 #include "boundary/java_errors.h"
 #include "common/diagnostics.h"
@@ -110,6 +111,9 @@ void startRuntimeOnce(JNIEnv* env) {
     FAILURE_OUTPUT.store(output, std::memory_order_relaxed);
     options.endHost = &endJvm;
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
+    // The API's natives, with the runtime running: finding their class may
+    // initialise it, and its initialiser makes a call of the natives.
+    registerApiChannel(env);
 }
 
 } // namespace detail

@@ -29,6 +29,8 @@ enum class Kind {
     CharBuffer, // native memory that managed code writes UTF-16 code units into (char*)
     Slots,  // argument slots in native memory that managed code reads (ArgumentSlot*)
     Facts,  // 32-bit numbers in native memory that managed code reads (int*)
+    Memory, // native memory of the caller's that managed code reads and writes: the Java API's
+            // frames and buffers (IntPtr), as const void*
 };
 
 // A tag: how its values cross, and the full name of its managed type as
@@ -58,6 +60,7 @@ BEXIL_TAG(Chars, Chars, "System.Char*")
 BEXIL_TAG(CharBuffer, CharBuffer, "System.Char*")
 BEXIL_TAG(Slots, Slots, "Bexil.Runtime.ArgumentSlot*")
 BEXIL_TAG(Facts, Facts, "System.Int32*")
+BEXIL_TAG(Memory, Memory, "System.IntPtr")
 
 #undef BEXIL_TAG
 
@@ -99,6 +102,10 @@ struct CppTypes<Kind::CharBuffer> {
 template <>
 struct CppTypes<Kind::Slots> {
     using Param = const ArgumentSlot*;
+};
+template <>
+struct CppTypes<Kind::Memory> {
+    using Param = const void*;
 };
 template <>
 struct CppTypes<Kind::Facts> {

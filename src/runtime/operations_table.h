@@ -68,7 +68,16 @@
     X(mutateInto, MutateInto, Int32(Int32 target, Chars name, Int32 nameLength, Slots value))                 \
     X(invokeForStringInto, InvokeForStringInto,                                                                \
       Int32(Int32 target, Chars name, Int32 nameLength, CharBuffer buffer, Int32 capacity))                   \
-    X(takeLongText, TakeLongText, Void(CharBuffer buffer, Int32 capacity))
+    X(takeLongText, TakeLongText, Void(CharBuffer buffer, Int32 capacity))                                    \
+    /* The Java API's channel (ApiOps.cs): a frame of the caller's that managed code reads and writes, */     \
+    /* and the area for a result's payload */                                                                 \
+    X(apiCall, ApiCall,                                                                                        \
+      Int32(Memory frame, Int32 op, Int32 target, Chars type, Int32 typeLength, Chars name, Int32 nameLength,  \
+            Int32 request, Int32 argCount, Int32 result, Memory area, Int32 capacity))                         \
+    X(apiFail, ApiFail, Int32(Exception e, Memory frame))                                                     \
+    X(apiDeliver, ApiDeliver, Int32(Memory frame, Memory area, Int32 capacity, Memory records, Int32 recordCount)) \
+    X(apiPrepareArrays, ApiPrepareArrays, Void(Memory frame, Int32 argCount))                                 \
+    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))
 
 namespace bexil::rt::net {
 

@@ -49,6 +49,11 @@ struct ValueAbi<Kind::Facts> {
     static const int32_t* in(const int32_t* p) { return p; }
 };
 template <>
+struct ValueAbi<Kind::Memory> {
+    using Type = const void*;
+    static const void* in(const void* p) { return p; }
+};
+template <>
 struct ValueAbi<Kind::CharBuffer> {
     using Type = char16_t*;
     static char16_t* in(char16_t* p) { return p; }

@@ -26,6 +26,7 @@ std::string abiType(Kind k) {
     switch (k) {
     case Kind::Object:
     case Kind::Handle:
+    case Kind::Memory:
         return "IntPtr";
     case Kind::Slots:
         return "ArgumentSlot*";

@@ -176,6 +176,7 @@ public final class Fork {
                 return Double.parseDouble(s.holder.invokeForString("getValue"));
             }));
         }
+        ApiRows.run(s, args[1]);
         if (args.length > 2) {
             List<String> server = Arrays.asList(args).subList(2, args.length);
             try (LoopbackAdd remote = new LoopbackAdd(server)) {

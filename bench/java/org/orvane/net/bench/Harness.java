@@ -30,6 +30,8 @@ public final class Harness {
     static final String EMPTY = "empty JNI call";
     static final String EIGHT = ", 8 threads";
     static final String THROUGHPUT = ": throughput on 8 threads / on 1 thread";
+    static final String MIB = "1 MiB";
+    static final double MIB_BYTES = 1 << 20;
 
     private Harness() {}
 
@@ -78,16 +80,21 @@ public final class Harness {
                 + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
                 + "row is the one-thread ns per call over the 8-thread one (fork by fork). A margin row is the "
                 + "operation's time over its combined floor (its JNI reads, the runtime entry, and deleteHelper(0) where "
-                + "it releases), fork by fork. The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
-        System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call |");
-        System.out.println("|---|---|---:|---:|");
+                + "it releases), fork by fork. Rows \"api: ...\" use the Java API, rows \"natives: ...\" do the same work "
+                + "with the raw natives; MB/s for the rows that move 1 MiB. "
+                + "The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
+        System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call | MB/s |");
+        System.out.println("|---|---|---:|---:|---:|");
         for (String runtime : ns.keySet()) {
             for (Map.Entry<String, List<Double>> e : ratios.get(runtime).entrySet()) {
                 List<Double> figures = ns.get(runtime).get(e.getKey());
                 String nsText = figures == null ? "–" : format(median(figures));
                 String ratioFormat = figures == null ? "%.2f" : "%.1f"; // a ratio row alone: margins, scalings
-                System.out.printf(Locale.ROOT, "| %s | %s | %s | " + ratioFormat + " |%n", runtime, e.getKey(), nsText,
-                        median(e.getValue()));
+                // A row that moves 1 MiB a call also gives its bytes per second (MB: 10^6 bytes).
+                String rate = figures != null && e.getKey().contains(MIB)
+                        ? String.format(Locale.ROOT, "%.0f", MIB_BYTES / median(figures) * 1000) : "–";
+                System.out.printf(Locale.ROOT, "| %s | %s | %s | " + ratioFormat + " | %s |%n", runtime, e.getKey(), nsText,
+                        median(e.getValue()), rate);
             }
         }
     }

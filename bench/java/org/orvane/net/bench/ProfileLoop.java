@@ -6,8 +6,9 @@ package org.orvane.net.bench;
  * (invokeNative, invokeGenericNative, nativeString, createInstanceLib,
  * accessNativeProperty, accessGenericNativeProperty, invokeStaticNative (a static Sum(int, int)),
  * initHelper (and its deleteHelper), mutateNativeProperty (Value = 5),
- * invokeForString: a holder's getValue, or frame:
- * deleteHelper(0), which enters no runtime), the seconds to run after a
+ * invokeForString: a holder's getValue, frame: deleteHelper(0), which
+ * enters no runtime, or one of the Java API's, api:Add, api:Greet,
+ * api:Value, api:new, api:held, api:Sum, api:bytesIn, api:bytesOut), the seconds to run after a
  * second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
  * more, the loops run on threads named "bexil-loop").
@@ -34,7 +35,7 @@ public final class ProfileLoop {
                 s.calc.invokeGenericNative("Add", s.values, s.types, s.holder); // a value to read
                 yield () -> s.holder.invokeForString("getValue");
             }
-            default -> throw new IllegalArgumentException("unknown operation " + args[1]);
+            default -> apiOperation(args[0], args[1]);
         };
         int threads = args.length > 3 ? Integer.parseInt(args[3]) : 1;
         org.orvane.net.Object corlib = new org.orvane.net.Object(org.orvane.net.Object.loadAssmblyByName("mscorlib"));
@@ -64,6 +65,25 @@ public final class ProfileLoop {
             }
         }
         System.out.println("CALLS " + calls.get());
+    }
+
+    /** The Java API's operations: api:Add, api:Greet, api:Value, api:new, api:held, api:Sum, api:bytesIn, api:bytesOut. */
+    static Runnable apiOperation(String assemblyPath, String op) {
+        org.orvane.net.api.NetAssembly assembly = org.orvane.net.api.NetAssembly.loadFile(java.nio.file.Path.of(assemblyPath));
+        org.orvane.net.api.NetObject calc = assembly.newInstance("Bench.Calc");
+        double[] thousand = new double[1000];
+        byte[] mib = new byte[1 << 20];
+        return switch (op) {
+            case "api:Add" -> () -> calc.call(int.class, "Add", 2, 3);
+            case "api:Greet" -> () -> calc.call(String.class, "Greet", "Java");
+            case "api:Value" -> () -> calc.get(int.class, "Value");
+            case "api:new" -> () -> assembly.newInstance("Bench.Calc").close();
+            case "api:held" -> () -> calc.call("Add", 2, 3).close();
+            case "api:Sum" -> () -> calc.call(double.class, "Sum", thousand);
+            case "api:bytesIn" -> () -> calc.call(int.class, "Length", mib);
+            case "api:bytesOut" -> () -> calc.call(byte[].class, "Bytes");
+            default -> throw new IllegalArgumentException("unknown operation " + op);
+        };
     }
 
     /** A second of warm-up, then the operation for the given time; answers the calls made after the warm-up. */

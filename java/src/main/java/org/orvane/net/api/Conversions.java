@@ -1,101 +1,97 @@
 package org.orvane.net.api;
 
-import static org.orvane.net.api.Natives.BRIDGE;
-import static org.orvane.net.api.Natives.WRAPPER;
-
 import java.math.BigDecimal;
 import java.math.BigInteger;
+import java.time.Duration;
+import java.time.Instant;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+import java.time.OffsetDateTime;
+import java.time.ZoneOffset;
 import java.util.Date;
-import java.util.EnumSet;
-import java.util.Map;
-import java.util.Set;
 
 /**
- * .NET values turned into Java values, through the result holder's type name
- * and text.
- *
- * <p>A conversion is allowed only when it is exact: a .NET type converts to
- * a Java type that holds every one of its values. Whole numbers, booleans,
- * characters and strings are read from the holder's text (.NET writes whole
- * numbers as ASCII digits after the culture's negative sign). Doubles and
- * floats are read as their bits, dates as their UTC ticks, so neither the
- * culture nor the fifteen digits of Double.ToString() get in the way.
- * Decimals are read from their text, which holds every digit and the scale;
- * the culture changes only the negative sign and the decimal separator,
- * which are read as whatever stands before and between the digits.
+ * A call's result, as the Java type the caller asked for. .NET writes the
+ * result's natural value into the frame (a tag and its bits, a text or array
+ * as the Java object the native side made); this class checks that the
+ * requested type holds every value of the .NET type, and converts. A pairing
+ * that is not exact is a {@link ClassCastException} naming both types.
  */
 final class Conversions {
-    /** The Java result types the API converts to. */
+    /** The Java result types the API converts to, and what each asks of the call. */
     enum Target {
-        VOID(null), STRING(String.class), CHAR(Character.class), BOOLEAN(Boolean.class), BYTE(Byte.class),
-        SHORT(Short.class), INT(Integer.class), LONG(Long.class), FLOAT(Float.class), DOUBLE(Double.class),
-        DECIMAL(BigDecimal.class), DATE(Date.class), OBJECT(java.lang.Object.class), HELD(NetObject.class);
+        VOID(null, Tags.VOID), HELD(NetObject.class, Tags.REQUEST_HELD), OBJECT(java.lang.Object.class, Tags.NATURAL),
+        STRING(String.class), CHAR(Character.class), BOOLEAN(Boolean.class), BYTE(Byte.class), SHORT(Short.class),
+        INT(Integer.class), LONG(Long.class), FLOAT(Float.class), DOUBLE(Double.class), DECIMAL(BigDecimal.class),
+        DATE(Date.class), INSTANT(Instant.class), LOCAL_DATE_TIME(LocalDateTime.class),
+        OFFSET_DATE_TIME(OffsetDateTime.class), LOCAL_DATE(LocalDate.class), DURATION(Duration.class),
+        BYTE_ARRAY(byte[].class, Tags.BYTE_ARRAY), SHORT_ARRAY(short[].class, Tags.INT16_ARRAY),
+        INT_ARRAY(int[].class, Tags.INT32_ARRAY), LONG_ARRAY(long[].class, Tags.INT64_ARRAY),
+        FLOAT_ARRAY(float[].class, Tags.SINGLE_ARRAY), DOUBLE_ARRAY(double[].class, Tags.DOUBLE_ARRAY),
+        CHAR_ARRAY(char[].class, Tags.CHAR_ARRAY), BOOLEAN_ARRAY(boolean[].class, Tags.BOOLEAN_ARRAY),
+        STRING_ARRAY(String[].class, Tags.STRING_ARRAY), HELD_ARRAY(NetObject[].class, Tags.HELD_ARRAY);
 
-        final Class<?> boxed;
+        final Class<?> type;
+        final int request;
 
-        Target(Class<?> boxed) {
-            this.boxed = boxed;
+        Target(Class<?> type) {
+            this(type, Tags.VALUE);
+        }
+
+        Target(Class<?> type, int request) {
+            this.type = type;
+            this.request = request;
+        }
+
+        boolean isArray() {
+            return type != null && type.isArray();
         }
     }
 
-    /** The .NET types the API reads, and what each one's natural Java type is. */
-    enum Net {
-        STRING("System.String", Target.STRING), CHAR("System.Char", Target.CHAR),
-        BOOLEAN("System.Boolean", Target.BOOLEAN), SBYTE("System.SByte", Target.BYTE),
-        BYTE("System.Byte", Target.BYTE), INT16("System.Int16", Target.SHORT), UINT16("System.UInt16", Target.INT),
-        INT32("System.Int32", Target.INT), UINT32("System.UInt32", Target.LONG), INT64("System.Int64", Target.LONG),
-        UINT64("System.UInt64", Target.DECIMAL), SINGLE("System.Single", Target.FLOAT),
-        DOUBLE("System.Double", Target.DOUBLE), DECIMAL("System.Decimal", Target.DECIMAL),
-        DATE_TIME("System.DateTime", Target.DATE), DATE_TIME_OFFSET("System.DateTimeOffset", Target.DATE);
+    /** The .NET type of each tag, for messages. */
+    private static final String[] NET_NAMES = new String[Tags.HELD_ARRAY + 1];
 
-        final String fullName;
-        final Target natural;
+    static {
+        String[] names = {"null", "System.Boolean", "System.Char", "System.SByte", "System.Byte", "System.Int16",
+            "System.UInt16", "System.Int32", "System.UInt32", "System.Int64", "System.UInt64", "System.Single",
+            "System.Double", "System.Decimal", "System.DateTime", "System.DateTimeOffset", "System.TimeSpan",
+            "System.DateOnly", "System.String", "a held object", "?", "System.Boolean[]", "System.Char[]",
+            "System.SByte[]", "System.Byte[]", "System.Int16[]", "System.Int32[]", "System.Int64[]",
+            "System.Single[]", "System.Double[]", "System.String[]", "an array"};
+        System.arraycopy(names, 0, NET_NAMES, 0, names.length);
+    }
 
-        Net(String fullName, Target natural) {
-            this.fullName = fullName;
-            this.natural = natural;
-        }
-
-        static Net named(String fullName) {
-            for (Net n : values()) {
-                if (n.fullName.equals(fullName)) return n;
+    private static final ClassValue<Target> TARGETS = new ClassValue<>() {
+        @Override
+        protected Target computeValue(Class<?> type) {
+            if (type == void.class || type == Void.class) return Target.VOID;
+            Class<?> boxed = type.isPrimitive() ? box(type) : type;
+            for (Target t : Target.values()) {
+                if (t.type == boxed) return t;
             }
             return null;
         }
-    }
-
-    private static final Map<Target, Set<Net>> ACCEPTED = Map.ofEntries(
-            Map.entry(Target.STRING, EnumSet.of(Net.STRING)),
-            Map.entry(Target.CHAR, EnumSet.of(Net.CHAR)),
-            Map.entry(Target.BOOLEAN, EnumSet.of(Net.BOOLEAN)),
-            Map.entry(Target.BYTE, EnumSet.of(Net.SBYTE, Net.BYTE)),
-            Map.entry(Target.SHORT, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16)),
-            Map.entry(Target.INT, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16, Net.UINT16, Net.INT32)),
-            Map.entry(Target.LONG, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16, Net.UINT16, Net.INT32, Net.UINT32,
-                    Net.INT64)),
-            Map.entry(Target.FLOAT, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16, Net.UINT16, Net.SINGLE)),
-            Map.entry(Target.DOUBLE, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16, Net.UINT16, Net.INT32, Net.UINT32,
-                    Net.SINGLE, Net.DOUBLE)),
-            Map.entry(Target.DECIMAL, EnumSet.of(Net.SBYTE, Net.BYTE, Net.INT16, Net.UINT16, Net.INT32, Net.UINT32,
-                    Net.INT64, Net.UINT64, Net.DECIMAL)),
-            Map.entry(Target.DATE, EnumSet.of(Net.DATE_TIME, Net.DATE_TIME_OFFSET)),
-            Map.entry(Target.OBJECT, EnumSet.allOf(Net.class)));
+    };
 
     private Conversions() {}
 
-    /** The target of a requested Java type; an unsupported type is refused before any native call. */
+    /** The target of a requested Java type; an unsupported type is refused before any call. */
     static Target target(Class<?> type) {
-        if (type == null) throw new NullPointerException("type");
-        if (type == void.class || type == Void.class) return Target.VOID;
+        // The commonest first, without the class value's look-up.
+        if (type == int.class) return Target.INT;
+        if (type == String.class) return Target.STRING;
         if (type == NetObject.class) return Target.HELD;
-        if (type == java.lang.Object.class) return Target.OBJECT;
-        for (Target t : Target.values()) {
-            if (t.boxed == null || t == Target.OBJECT || t == Target.HELD) continue;
-            if (type == t.boxed || (type.isPrimitive() && box(type) == t.boxed)) return t;
+        if (type == void.class) return Target.VOID;
+        if (type == null) throw new NullPointerException("type");
+        Target t = TARGETS.get(type);
+        if (t == null) {
+            throw new IllegalArgumentException("unsupported result type " + describe(type) + "; ask for String, int, "
+                    + "long, short, byte, char, boolean, double, float (or their wrappers), java.math.BigDecimal, "
+                    + "java.util.Date, java.time.Instant, LocalDateTime, OffsetDateTime, LocalDate, Duration, an "
+                    + "array of byte, short, int, long, float, double, char, boolean, String or NetObject, Object, "
+                    + "NetObject or void");
         }
-        throw new IllegalArgumentException("unsupported result type " + type.getName() + "; ask for String, int, long, "
-                + "short, byte, char, boolean, double, float (or their wrappers), java.math.BigDecimal, "
-                + "java.util.Date, Object, NetObject or void");
+        return t;
     }
 
     private static Class<?> box(Class<?> primitive) {
@@ -107,245 +103,242 @@ final class Conversions {
         if (primitive == boolean.class) return Boolean.class;
         if (primitive == double.class) return Double.class;
         if (primitive == float.class) return Float.class;
-        return null;
+        return primitive;
     }
 
-    /**
-     * Whether a result of this Java type is read straight from the result
-     * holder the call rendered into: a primitive whose .NET text is exact.
-     * Such a call needs a result that is not null.
-     */
-    static boolean fromHolderDirectly(Class<?> type, Target t) {
-        return type.isPrimitive() && t != Target.DOUBLE && t != Target.FLOAT && t != Target.VOID;
+    static String describe(Class<?> type) {
+        return type.isArray() ? describe(type.getComponentType()) + "[]" : type.getName();
     }
 
-    /** The value rendered into a holder, for a target that {@link #fromHolderDirectly} accepts. */
-    static java.lang.Object fromHolder(org.orvane.net.Object holder, Target t, Class<?> type) {
-        String netType = Natives.holderType(holder);
-        // A fresh holder stays empty only when the method is void.
-        if (netType == null) netType = "System.Void";
-        Net n = accepted(netType, t, type);
-        return fromText(n, t, Natives.holderValue(holder));
-    }
-
-    /**
-     * The Java value of the object behind a handle; the handle stays held. A
-     * .NET null gives a Java null, or a NullPointerException when the target
-     * is primitive.
-     */
-    static java.lang.Object fromHandle(long handle, Target t, Class<?> type) {
-        org.orvane.net.Object holder = Natives.newHolder();
-        try {
-            if (isNull(handle, holder)) {
-                if (type.isPrimitive()) {
-                    throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
-                }
+    /** The result in the frame (and the Java object the call returned) as the requested type. */
+    static java.lang.Object read(Frame f, java.lang.Object returned, Target t, Class<?> type) {
+        switch (t) {
+            case VOID:
                 return null;
-            }
-            Net n = accepted(typeName(handle, holder), t, type);
-            Target as = t == Target.OBJECT ? n.natural : t;
-            switch (n) {
-                case SINGLE:
-                case DOUBLE:
-                    return floating(handle, n, as, holder);
-                case DATE_TIME:
-                case DATE_TIME_OFFSET:
-                    return new Date(Math.floorDiv(utcTicks(handle, n, holder) - Arguments.EPOCH_TICKS, 10_000L));
-                default:
-                    return fromText(n, as, render(handle, "ToString", holder));
-            }
-        } finally {
-            Natives.release(holder.plongObj);
-        }
-    }
-
-    /** The name of the run-time .NET type of the object behind a handle, or null for a .NET null. */
-    static String typeName(long handle) {
-        org.orvane.net.Object holder = Natives.newHolder();
-        try {
-            return isNull(handle, holder) ? null : typeName(handle, holder);
-        } finally {
-            Natives.release(holder.plongObj);
-        }
-    }
-
-    static boolean isNull(long handle) {
-        org.orvane.net.Object holder = Natives.newHolder();
-        try {
-            return isNull(handle, holder);
-        } finally {
-            Natives.release(holder.plongObj);
-        }
-    }
-
-    /**
-     * Whether the object behind a handle is a .NET null. The natives cannot
-     * call a member of a null, pass one to a method, or render one; so the
-     * handle's object is given to the constructor of a System.WeakReference,
-     * which takes null, and its IsAlive tells (the handle keeps any other
-     * object alive).
-     */
-    private static boolean isNull(long handle, org.orvane.net.Object holder) {
-        long weak = BRIDGE.createInstanceLib("System.WeakReference", Natives.coreLibrary(),
-                new java.lang.Object[] {Natives.wrap(handle)}, new String[] {WRAPPER});
-        try {
-            Natives.wrap(weak).accessGenericNativeProperty("IsAlive", holder);
-            return !Boolean.parseBoolean(Natives.holderValue(holder));
-        } finally {
-            Natives.release(weak);
-        }
-    }
-
-    /**
-     * The type's name as Type.ToString() writes it (the full name, generic
-     * arguments in brackets). The type is asked for on its own, not taken
-     * from a rendering of the value: rendering a DateTime fails under a
-     * culture whose calendar does not reach its year.
-     */
-    private static String typeName(long handle, org.orvane.net.Object holder) {
-        return render(handle, "GetType", holder);
-    }
-
-    /** The text of a parameterless method's result, called on the object behind a handle. */
-    private static String render(long handle, String method, org.orvane.net.Object holder) {
-        Natives.wrap(handle).invokeGenericNative(method, Natives.NO_VALUES, Natives.NO_TYPES, holder);
-        return Natives.holderValue(holder);
-    }
-
-    private static Net accepted(String netType, Target t, Class<?> type) {
-        Net n = Net.named(netType);
-        if (n != null && ACCEPTED.get(t).contains(n)) return n;
-        StringBuilder ok = new StringBuilder();
-        if (n == null) {
-            ok.append("ask for NetObject to hold it");
-        } else {
-            ok.append("it converts to ");
-            for (Target candidate : Target.values()) {
-                if (candidate != Target.OBJECT && ACCEPTED.containsKey(candidate)
-                        && ACCEPTED.get(candidate).contains(n)) {
-                    ok.append(candidate.boxed.getSimpleName()).append(", ");
-                }
-            }
-            ok.append("Object or NetObject");
-        }
-        String wanted = t == Target.OBJECT ? "a Java value" : type.getName();
-        throw new ClassCastException("the .NET " + netType + " does not convert to " + wanted + "; " + ok);
-    }
-
-    private static java.lang.Object fromText(Net n, Target as, String text) {
-        switch (n) {
-            case STRING:
-                return text;
-            case CHAR:
-                if (text.length() != 1) throw new IllegalStateException("a System.Char rendered as \"" + text + "\"");
-                return text.charAt(0);
-            case BOOLEAN:
-                return Boolean.parseBoolean(text);
-            case DECIMAL:
-                return decimal(text);
-            case UINT64:
-                return new BigDecimal(new BigInteger(digits(text, false)));
+            case HELD:
+                return new NetObject(f.bits(), f.count() != 0);
             default:
                 break;
         }
-        // The remaining .NET types are whole numbers of at most 64 bits.
-        long v = Long.parseLong(digits(text, true));
-        switch (as) {
-            case BYTE:
-                return (byte) v; // a System.Byte keeps its bits, as a Java byte is passed
-            case SHORT:
-                return (short) v;
-            case INT:
-                return (int) v;
-            case LONG:
-                return v;
-            case FLOAT:
-                return (float) v;
-            case DOUBLE:
-                return (double) v;
-            case DECIMAL:
-                return BigDecimal.valueOf(v);
+        int tag = f.tag();
+        if (tag == Tags.NULL) {
+            if (!type.isPrimitive()) return null;
+            // count 1: the method is void.
+            if (f.count() != 0) throw mismatch("System.Void", t, type, "a void method has no value to convert");
+            throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
+        }
+        if (tag == Tags.OTHER) throw mismatch(f.text(returned), t, type, "ask for NetObject to hold it");
+        if (t == Target.HELD_ARRAY) return heldArray((long[]) returned);
+        if (t.isArray() || (t == Target.OBJECT && tag >= Tags.BOOLEAN_ARRAY)) {
+            return tag == Tags.STRING_ARRAY ? strings((char[]) returned, f.count()) : returned;
+        }
+        if (t == Target.OBJECT) return natural(tag, f, returned);
+        if (!accepts(t, tag, f.count(), f.bits())) throw mismatch(netName(tag, f.count(), t), t, type, convertsTo(tag, f));
+        return convert(t, tag, f, returned);
+    }
+
+    // --- Which pairs are exact -------------------------------------------------
+
+    private static boolean isWhole(int tag) {
+        return tag >= Tags.SBYTE && tag <= Tags.UINT64;
+    }
+
+    /** Whole numbers of at most this many bits, signed or not, by tag. */
+    private static int wholeBits(int tag) {
+        switch (tag) {
+            case Tags.SBYTE:
+            case Tags.BYTE:
+                return 8;
+            case Tags.INT16:
+            case Tags.UINT16:
+                return 16;
+            case Tags.INT32:
+            case Tags.UINT32:
+                return 32;
             default:
-                throw new IllegalStateException("no conversion of " + n.fullName + " to " + as);
+                return 64;
         }
     }
 
-    /**
-     * The digits of a whole number's .NET text, with a leading "-" when it
-     * is negative. Whatever stands before the first digit is the culture's
-     * negative sign (a hyphen-minus on Mono, perhaps U+2212 elsewhere).
-     */
-    private static String digits(String text, boolean signed) {
-        int first = firstDigit(text);
-        String digits = text.substring(first);
-        requireDigits(digits, text);
-        if (first == 0) return digits;
-        if (!signed) throw new NumberFormatException("an unsigned value rendered as \"" + text + "\"");
-        return "-" + digits;
-    }
-
-    /** A decimal's text: [negative sign] digits [separator digits], the separator being the culture's. */
-    private static BigDecimal decimal(String text) {
-        int first = firstDigit(text);
-        int end = first;
-        while (end < text.length() && isDigit(text.charAt(end))) end++;
-        String whole = text.substring(first, end);
-        String fraction = "";
-        if (end < text.length()) {
-            int start = end;
-            while (start < text.length() && !isDigit(text.charAt(start))) start++;
-            fraction = text.substring(start);
-            requireDigits(fraction, text);
-            if (fraction.isEmpty()) throw new NumberFormatException("a System.Decimal rendered as \"" + text + "\"");
-        }
-        requireDigits(whole, text);
-        BigDecimal v = new BigDecimal(new BigInteger(whole + fraction), fraction.length());
-        return first > 0 ? v.negate() : v;
-    }
-
-    private static int firstDigit(String text) {
-        int i = 0;
-        while (i < text.length() && !isDigit(text.charAt(i))) i++;
-        return i;
-    }
-
-    private static void requireDigits(String digits, String text) {
-        if (digits.isEmpty()) throw new NumberFormatException("no digits in \"" + text + "\"");
-        for (int i = 0; i < digits.length(); i++) {
-            if (!isDigit(digits.charAt(i))) throw new NumberFormatException("not a number: \"" + text + "\"");
+    private static boolean accepts(Target t, int tag, int count, long bits) {
+        switch (t) {
+            case STRING:
+                return tag == Tags.STRING;
+            case CHAR:
+                return tag == Tags.CHAR;
+            case BOOLEAN:
+                return tag == Tags.BOOLEAN;
+            case BYTE:
+                return tag == Tags.SBYTE || tag == Tags.BYTE;
+            case SHORT:
+                return tag == Tags.SBYTE || tag == Tags.BYTE || tag == Tags.INT16;
+            case INT:
+                return isWhole(tag) && (wholeBits(tag) < 32 || tag == Tags.INT32);
+            case LONG:
+                return isWhole(tag) && tag != Tags.UINT64;
+            case FLOAT:
+                return isWhole(tag) && wholeBits(tag) <= 16 || tag == Tags.SINGLE;
+            case DOUBLE:
+                return isWhole(tag) && wholeBits(tag) <= 32 || tag == Tags.SINGLE || tag == Tags.DOUBLE;
+            case DECIMAL:
+                return isWhole(tag) || tag == Tags.DECIMAL;
+            case DATE:
+                return tag == Tags.DATE_TIME || tag == Tags.DATE_TIME_OFFSET;
+            case INSTANT:
+            case OFFSET_DATE_TIME:
+                return tag == Tags.DATE_TIME && count != Tags.UNSPECIFIED || tag == Tags.DATE_TIME_OFFSET;
+            case LOCAL_DATE_TIME:
+                return tag == Tags.DATE_TIME;
+            case LOCAL_DATE:
+                return tag == Tags.DATE_ONLY || tag == Tags.DATE_TIME && bits % Arguments.TICKS_PER_DAY == 0;
+            case DURATION:
+                return tag == Tags.TIME_SPAN;
+            default:
+                return false;
         }
     }
 
-    private static boolean isDigit(char c) {
-        return c >= '0' && c <= '9';
-    }
-
-    /** A double or float read as its bits, so that every value (negative zero, NaN) comes back exactly. */
-    private static java.lang.Object floating(long handle, Net n, Target as, org.orvane.net.Object holder) {
-        boolean single = n == Net.SINGLE;
-        org.orvane.net.Object.invokeStaticGenericNative(Natives.coreLibrary(), "System.BitConverter",
-                single ? "SingleToInt32Bits" : "DoubleToInt64Bits", new java.lang.Object[] {Natives.wrap(handle)},
-                new String[] {WRAPPER}, holder);
-        String bits = Natives.holderValue(holder);
-        if (single) {
-            float f = Float.intBitsToFloat(Integer.parseInt(digits(bits, true)));
-            return as == Target.DOUBLE ? (java.lang.Object) (double) f : (java.lang.Object) f;
+    private static String netName(int tag, int count, Target t) {
+        if (tag == Tags.DATE_TIME && (t == Target.INSTANT || t == Target.OFFSET_DATE_TIME)) {
+            return "System.DateTime of Kind Unspecified, which names no instant,";
         }
-        return Double.longBitsToDouble(Long.parseLong(digits(bits, true)));
+        return NET_NAMES[tag];
     }
 
-    /** The ticks of a DateTime or DateTimeOffset in UTC (a DateTime of Kind Unspecified counts as local). */
-    private static long utcTicks(long handle, Net n, org.orvane.net.Object holder) {
-        if (n == Net.DATE_TIME_OFFSET) {
-            Natives.wrap(handle).accessGenericNativeProperty("UtcTicks", holder);
-        } else {
-            long utc = Natives.wrap(handle).invokeNative("ToUniversalTime", Natives.NO_VALUES, Natives.NO_TYPES);
-            try {
-                Natives.wrap(utc).accessGenericNativeProperty("Ticks", holder);
-            } finally {
-                Natives.release(utc);
+    private static String convertsTo(int tag, Frame f) {
+        StringBuilder ok = new StringBuilder("it converts to ");
+        for (Target candidate : Target.values()) {
+            if (candidate.request == Tags.VALUE && accepts(candidate, tag, f.count(), f.bits())) {
+                ok.append(candidate.type.getSimpleName()).append(", ");
             }
         }
-        return Long.parseLong(digits(Natives.holderValue(holder), false));
+        return ok.append("Object or NetObject").toString();
+    }
+
+    private static ClassCastException mismatch(String netType, Target t, Class<?> type, String advice) {
+        String wanted = t == Target.OBJECT ? "a Java value" : describe(type);
+        return new ClassCastException("the .NET " + netType + " does not convert to " + wanted + "; " + advice);
+    }
+
+    // --- The conversions -------------------------------------------------------
+
+    private static java.lang.Object convert(Target t, int tag, Frame f, java.lang.Object returned) {
+        long bits = f.bits();
+        switch (t) {
+            case STRING:
+                return f.text(returned);
+            case CHAR:
+                return (char) bits;
+            case BOOLEAN:
+                return bits != 0;
+            case BYTE:
+                return (byte) bits; // a System.Byte keeps its bits, as a Java byte is passed
+            case SHORT:
+                return (short) bits;
+            case INT:
+                return (int) bits;
+            case LONG:
+                return bits; // signed whole numbers come sign-extended
+            case FLOAT:
+                return tag == Tags.SINGLE ? Float.intBitsToFloat((int) bits) : (float) bits;
+            case DOUBLE:
+                if (tag == Tags.SINGLE) return (double) Float.intBitsToFloat((int) bits);
+                return tag == Tags.DOUBLE ? Double.longBitsToDouble(bits) : (double) bits;
+            case DECIMAL:
+                if (tag == Tags.DECIMAL) return decimal(bits, f.extra());
+                if (tag == Tags.UINT64) return new BigDecimal(new BigInteger(Long.toUnsignedString(bits)));
+                return BigDecimal.valueOf(bits);
+            case DATE:
+                return new Date(Math.floorDiv(f.extra() - Arguments.EPOCH_TICKS, 10_000L));
+            case INSTANT:
+                return instant(f.extra());
+            case LOCAL_DATE_TIME:
+                return localDateTime(bits);
+            case OFFSET_DATE_TIME:
+                return offsetDateTime(tag, f);
+            case LOCAL_DATE:
+                long day = tag == Tags.DATE_ONLY ? bits : bits / Arguments.TICKS_PER_DAY;
+                return LocalDate.ofEpochDay(day - Arguments.EPOCH_DAY_NUMBER);
+            case DURATION:
+                return Duration.ofSeconds(Math.floorDiv(bits, Arguments.TICKS_PER_SECOND),
+                        Math.floorMod(bits, Arguments.TICKS_PER_SECOND) * 100);
+            default:
+                throw new IllegalStateException("no conversion to " + t);
+        }
+    }
+
+    /** The natural Java type of each scalar tag, for Object.class. */
+    private static final Target[] NATURAL = new Target[Tags.STRING + 1];
+
+    static {
+        NATURAL[Tags.STRING] = Target.STRING;
+        NATURAL[Tags.CHAR] = Target.CHAR;
+        NATURAL[Tags.BOOLEAN] = Target.BOOLEAN;
+        NATURAL[Tags.SBYTE] = NATURAL[Tags.BYTE] = Target.BYTE;
+        NATURAL[Tags.INT16] = Target.SHORT;
+        NATURAL[Tags.UINT16] = NATURAL[Tags.INT32] = Target.INT;
+        NATURAL[Tags.UINT32] = NATURAL[Tags.INT64] = Target.LONG;
+        NATURAL[Tags.UINT64] = NATURAL[Tags.DECIMAL] = Target.DECIMAL;
+        NATURAL[Tags.SINGLE] = Target.FLOAT;
+        NATURAL[Tags.DOUBLE] = Target.DOUBLE;
+        NATURAL[Tags.DATE_TIME] = NATURAL[Tags.DATE_TIME_OFFSET] = Target.DATE;
+        NATURAL[Tags.TIME_SPAN] = Target.DURATION;
+        NATURAL[Tags.DATE_ONLY] = Target.LOCAL_DATE;
+    }
+
+    /** A value as its natural Java type, for Object.class. */
+    private static java.lang.Object natural(int tag, Frame f, java.lang.Object returned) {
+        Target t = tag < NATURAL.length ? NATURAL[tag] : null;
+        if (t == null) throw new IllegalStateException("no natural value of tag " + tag);
+        return convert(t, tag, f, returned);
+    }
+
+    /** System.Decimal's parts: the low 64 bits of its digits; then the high 32 bits, the scale and the sign. */
+    private static BigDecimal decimal(long low, long extra) {
+        BigInteger magnitude = BigInteger.valueOf(extra & 0xFFFF_FFFFL).shiftLeft(64)
+                .or(new BigInteger(Long.toUnsignedString(low)));
+        BigDecimal v = new BigDecimal(magnitude, (int) ((extra >>> 32) & 0xFF));
+        return ((extra >>> 40) & 1) != 0 ? v.negate() : v;
+    }
+
+    private static Instant instant(long utcTicks) {
+        long after = utcTicks - Arguments.EPOCH_TICKS;
+        return Instant.ofEpochSecond(Math.floorDiv(after, Arguments.TICKS_PER_SECOND),
+                Math.floorMod(after, Arguments.TICKS_PER_SECOND) * 100);
+    }
+
+    private static LocalDateTime localDateTime(long ticks) {
+        long after = ticks - Arguments.EPOCH_TICKS;
+        return LocalDateTime.ofEpochSecond(Math.floorDiv(after, Arguments.TICKS_PER_SECOND),
+                (int) (Math.floorMod(after, Arguments.TICKS_PER_SECOND) * 100), ZoneOffset.UTC);
+    }
+
+    /** A DateTimeOffset with its offset; a DateTime of Kind Utc at offset zero, of Kind Local at .NET's offset then. */
+    private static OffsetDateTime offsetDateTime(int tag, Frame f) {
+        long seconds = tag == Tags.DATE_TIME_OFFSET ? f.count() * 60L
+                : (f.bits() - f.extra()) / Arguments.TICKS_PER_SECOND;
+        return OffsetDateTime.of(localDateTime(f.bits()), ZoneOffset.ofTotalSeconds((int) seconds));
+    }
+
+    /** A String[] as .NET packs it: each length in two chars (all ones for null), then the chars. */
+    private static String[] strings(char[] packed, int count) {
+        String[] strings = new String[count];
+        int text = 2 * count;
+        for (int i = 0; i < count; i++) {
+            int length = (packed[2 * i] << 16) | packed[2 * i + 1];
+            if (length < 0) continue;
+            strings[i] = new String(packed, text, length);
+            text += length;
+        }
+        return strings;
+    }
+
+    /** Held elements by their handles (0 for null). */
+    private static NetObject[] heldArray(long[] handles) {
+        NetObject[] objects = new NetObject[handles.length];
+        for (int i = 0; i < handles.length; i++) {
+            if (handles[i] != 0) objects[i] = new NetObject(handles[i], false);
+        }
+        return objects;
     }
 }

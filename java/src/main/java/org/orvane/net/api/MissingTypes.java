@@ -17,6 +17,15 @@ final class MissingTypes {
 
     /**
      * The error to raise for a failed call that named a type of an assembly:
+     * explain's when the call failed with a System.TypeLoadException, any
+     * other failure as it is.
+     */
+    static NetException ifMissing(NetAssembly assembly, String typeName, NetException failure) {
+        return NET_TYPE.equals(failure.getNetType()) ? explain(assembly, typeName, failure) : failure;
+    }
+
+    /**
+     * The error to raise for a failed call that named a type of an assembly:
      * the failure itself when the assembly has that type (or the question
      * cannot be asked), else a {@link NetException} of type
      * System.TypeLoadException naming the type, the assembly and, where one

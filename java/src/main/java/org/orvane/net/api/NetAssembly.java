@@ -22,7 +22,7 @@ import org.orvane.net.NetException;
  */
 public final class NetAssembly extends NetObject {
     NetAssembly(long handle) {
-        super(handle);
+        super(handle, false);
     }
 
     /**
@@ -36,7 +36,8 @@ public final class NetAssembly extends NetObject {
      */
     public static NetAssembly loadFile(Path file) {
         Objects.requireNonNull(file, "file");
-        return new NetAssembly(org.orvane.net.Object.loadAssmbly(file.toAbsolutePath().toString()));
+        return new NetAssembly(Calls.held(Channel.LOAD_FILE, 0, null, file.toAbsolutePath().toString(),
+                NetObject.NO_ARGUMENTS));
     }
 
     /**
@@ -104,11 +105,12 @@ public final class NetAssembly extends NetObject {
      */
     public static NetAssembly load(String displayName) {
         Objects.requireNonNull(displayName, "displayName");
-        if (!Framework.isSimpleName(displayName))
-            return new NetAssembly(org.orvane.net.Object.loadAssmblyByName(displayName));
-        long framework = Framework.load(displayName);
-        if (framework != 0) return new NetAssembly(framework);
-        return new NetAssembly(org.orvane.net.Object.loadAssmblyByName(displayName + ", Culture=neutral"));
+        if (Framework.isSimpleName(displayName)) {
+            long framework = Framework.load(displayName);
+            if (framework != 0) return new NetAssembly(framework);
+            displayName = displayName + ", Culture=neutral";
+        }
+        return new NetAssembly(Calls.held(Channel.LOAD_NAME, 0, null, displayName, NetObject.NO_ARGUMENTS));
     }
 
     /**
@@ -130,7 +132,7 @@ public final class NetAssembly extends NetObject {
      * @throws org.orvane.net.NetException if .NET fails
      */
     public static NetAssembly coreLibrary() {
-        return new NetAssembly(Natives.findCoreLibrary());
+        return new NetAssembly(Calls.held(Channel.CORE_LIBRARY, 0, null, null, NetObject.NO_ARGUMENTS));
     }
 
     /**
@@ -153,26 +155,28 @@ public final class NetAssembly extends NetObject {
 
     /**
      * Creates an object of one of this assembly's types; the constructor is
-     * chosen by the arguments, and {@code null} arguments are passed as .NET
-     * null.
+     * chosen by the arguments, a {@code null} argument taking a parameter of
+     * a reference or nullable type.
      *
      * @param className the type's full name
      * @param args the constructor's arguments, as listed in {@link NetObject}
      * @return the new object
      * @throws IllegalArgumentException if an argument's Java type is not supported
      * @throws IllegalStateException if this assembly or a held argument is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example when no constructor fits, or the
-     *     assembly does not define the type
+     * @throws org.orvane.net.NetException if .NET fails: no such type (a {@code System.TypeLoadException}
+     *     naming the types of that simple name), no constructor fits (a {@code System.MissingMethodException}
+     *     naming the candidates), or the constructor raised an exception
      */
     public NetObject newInstance(String className, java.lang.Object... args) {
         Objects.requireNonNull(className, "className");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.allowingNull(args)) {
-            return new NetObject(Natives.BRIDGE.createInstanceLib(className, self, a.values, a.types));
+        Arguments.of(args);
+        int use = enter();
+        try {
+            return Calls.call(Channel.NEW, handle(), className, null, NetObject.class, Conversions.Target.HELD, args);
         } catch (NetException e) {
-            throw MissingTypes.explain(this, className, e);
+            throw MissingTypes.ifMissing(this, className, e);
         } finally {
-            exit();
+            exit(use);
         }
     }
 }

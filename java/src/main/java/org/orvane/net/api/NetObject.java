@@ -1,14 +1,14 @@
 package org.orvane.net.api;
 
-import java.lang.ref.Cleaner;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
 import java.util.Objects;
-import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.atomic.AtomicLong;
+import java.util.concurrent.atomic.AtomicIntegerArray;
 import org.orvane.net.api.Conversions.Target;
 
 /**
  * A .NET object held by the bridge: call its methods, read and write its
- * properties, or convert it to a Java value.
+ * properties and fields, or convert it to a Java value.
  *
  * <p><b>Ownership.</b> A {@code NetObject} owns one handle, which keeps the
  * .NET object alive. {@link #close()} releases it; use try-with-resources:
@@ -19,14 +19,20 @@ import org.orvane.net.api.Conversions.Target;
  * }
  * }</pre>
  * A {@code NetObject} that becomes unreachable without being closed is
- * released by a {@link java.lang.ref.Cleaner} some time after the garbage
+ * released by the daemon thread "bexil-cleaner" some time after the garbage
  * collector notices, so a forgotten object does not leak for the life of the
  * JVM; {@link #liveCount()} tells how many are held. Closing twice does
  * nothing. Any use of a closed object, as the target or as an argument, is an
  * {@link IllegalStateException}, raised without a native call.
  *
- * <p><b>Arguments</b> are plain Java values; the API tags each with its Java
- * type for the natives:
+ * <p><b>Calls.</b> Each call is one call of the API's own natives (bound with
+ * JNI {@code RegisterNatives}, nothing exported): the arguments travel in a
+ * buffer of the calling thread as values (primitives as their bits, texts and
+ * arrays copied whole, held objects by handle) and the result comes back the
+ * same way, with no text that .NET parses and no extra call to learn whether
+ * it is null.
+ *
+ * <p><b>Arguments</b> are plain Java values:
  * <table>
  * <caption>Java arguments and the .NET values they become</caption>
  * <tr><th>Java</th><th>.NET</th></tr>
@@ -39,21 +45,46 @@ import org.orvane.net.api.Conversions.Target;
  * <tr><td>{@code boolean}, {@code Boolean}</td><td>{@code System.Boolean}</td></tr>
  * <tr><td>{@code double}, {@code Double}</td><td>{@code System.Double}, bit for bit (negative zero, NaN)</td></tr>
  * <tr><td>{@code float}, {@code Float}</td><td>{@code System.Single}, bit for bit</td></tr>
- * <tr><td>{@link java.math.BigDecimal}</td><td>{@code System.Decimal} with the same scale; a value
- *     that does not fit exactly (more than 96 bits of digits or 28 decimal places) is an
+ * <tr><td>{@link java.math.BigDecimal}</td><td>{@code System.Decimal} with the same scale; trailing zeros
+ *     beyond the 28 places and 96 bits of digits that {@code Decimal} holds are dropped, as few as must be, so
+ *     the value stays exact ({@code 1.2E+3} is 1200); a value that cannot be held exactly is an
  *     {@link IllegalArgumentException}</td></tr>
  * <tr><td>{@link java.util.Date}</td><td>{@code System.DateTime} of Kind Local for the same instant,
- *     to the millisecond; years 1 to 9999</td></tr>
+ *     to the millisecond</td></tr>
+ * <tr><td>{@link java.time.Instant}</td><td>{@code System.DateTime} of Kind Utc</td></tr>
+ * <tr><td>{@link java.time.LocalDateTime}</td><td>{@code System.DateTime} of Kind Unspecified</td></tr>
+ * <tr><td>{@link java.time.OffsetDateTime}</td><td>{@code System.DateTimeOffset}; the offset in whole minutes,
+ *     up to 14 hours</td></tr>
+ * <tr><td>{@link java.time.LocalDate}</td><td>{@code System.DateOnly} on .NET; on Mono, which has none, the
+ *     {@code DateTime} of its midnight, of Kind Unspecified</td></tr>
+ * <tr><td>{@link java.time.Duration}</td><td>{@code System.TimeSpan}</td></tr>
+ * <tr><td>{@code byte[]}, {@code short[]}, {@code int[]}, {@code long[]}, {@code float[]}, {@code double[]},
+ *     {@code char[]}, {@code boolean[]}</td><td>the .NET array of the same elements ({@code Byte[]} by bits)</td></tr>
+ * <tr><td>{@code String[]}</td><td>{@code System.String[]}, null elements kept</td></tr>
+ * <tr><td>{@code NetObject[]}</td><td>an array of the objects' nearest common class, null elements kept
+ *     ({@code Object[]} when they share no other class, are all null, or a value type would hold a null)</td></tr>
  * <tr><td>{@code NetObject}</td><td>the object it holds</td></tr>
- * <tr><td>{@code null}</td><td>{@code null}, for constructors and property writes; a method call
- *     refuses it with an {@link IllegalArgumentException}, because the bridge chooses the method by the
- *     run-time types of the arguments and a null has none</td></tr>
+ * <tr><td>{@code null}</td><td>{@code null}, for a parameter of a reference or nullable type</td></tr>
  * </table>
- * Any other Java type is an {@link IllegalArgumentException} that names it,
- * raised before any native call. Among overloads, .NET's reflection picks
- * the one that fits the arguments' .NET types ({@code Type.GetMethod} with
- * those types, close to what C# would choose); when none fits, the only
- * method of that name is taken, if there is one.
+ * Times are exact to the .NET tick (100 ns) and within the years 1 to 9999,
+ * or refused with an {@link IllegalArgumentException}. Any other Java type is
+ * an {@link IllegalArgumentException} that names it, raised before any
+ * native call. A {@code String[]} or {@code NetObject[]} given alone is
+ * spread over the varargs by Java: pass it as {@code (Object) array}.
+ *
+ * <p><b>Which member.</b> Among overloads, .NET's reflection picks the one
+ * that fits the arguments' .NET types ({@code Type.GetMethod} with those
+ * types, close to what C# would choose); when none fits, a method that takes
+ * them followed by optional parameters only is called with their defaults,
+ * else the only method of that name if it takes them (with a whole number
+ * widened, say). A generic method definition, which cannot be called without
+ * type arguments, gives way to the one other method that takes the
+ * arguments. A null argument takes a parameter of a reference or nullable
+ * type: the one candidate that takes every argument is called, or the one
+ * among several whose other parameters are the arguments' own types. What
+ * was found is remembered per call site. {@link #get(Class, String)} and
+ * {@link #set(String, Object)} take a property's name, or else a public
+ * field's.
  *
  * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
  * {@code NetObject} that the caller closes) or converted to the Java type the
@@ -77,86 +108,113 @@ import org.orvane.net.api.Conversions.Target;
  * <tr><td>{@link java.math.BigDecimal}</td><td>every whole number type, {@code Decimal} (scale kept)</td></tr>
  * <tr><td>{@link java.util.Date}</td><td>{@code DateTime} (Kind Unspecified counts as local),
  *     {@code DateTimeOffset}; below a millisecond is dropped</td></tr>
+ * <tr><td>{@link java.time.Instant}</td><td>{@code DateTime} of Kind Utc or Local, {@code DateTimeOffset}</td></tr>
+ * <tr><td>{@link java.time.OffsetDateTime}</td><td>{@code DateTimeOffset} with its offset; {@code DateTime}
+ *     of Kind Utc (offset zero) or Local (.NET's local offset at that time)</td></tr>
+ * <tr><td>{@link java.time.LocalDateTime}</td><td>{@code DateTime} of any Kind: its wall-clock time</td></tr>
+ * <tr><td>{@link java.time.LocalDate}</td><td>{@code DateOnly}; a {@code DateTime} at midnight</td></tr>
+ * <tr><td>{@link java.time.Duration}</td><td>{@code TimeSpan}</td></tr>
+ * <tr><td>{@code byte[]}, {@code short[]}, {@code int[]}, {@code long[]}, {@code float[]}, {@code double[]},
+ *     {@code char[]}, {@code boolean[]}, {@code String[]}</td><td>the .NET array of the same elements
+ *     ({@code byte[]} also takes {@code SByte[]})</td></tr>
+ * <tr><td>{@code NetObject[]}</td><td>any one-dimensional array: each element held, null elements
+ *     null</td></tr>
  * <tr><td>{@code Object}</td><td>any of the above, as its natural Java type: {@code Int32} as
  *     {@code Integer}, {@code UInt16} as {@code Integer}, {@code UInt32} as {@code Long}, {@code UInt64} and
  *     {@code Decimal} as {@code BigDecimal}, {@code Single} as {@code Float}, {@code Byte} and {@code SByte} as
- *     {@code Byte}, and so on</td></tr>
+ *     {@code Byte}, {@code DateTime} and {@code DateTimeOffset} as {@code Date}, {@code TimeSpan} as
+ *     {@code Duration}, {@code DateOnly} as {@code LocalDate}, an array as the Java array above, and so
+ *     on</td></tr>
  * <tr><td>{@code NetObject}</td><td>anything: the result stays held</td></tr>
- * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is released unread and {@code null}
- *     returned</td></tr>
+ * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is dropped and {@code null} returned</td></tr>
  * </table>
- * A .NET {@code null} converts to Java {@code null} for every reference type.
- * Primitive types differ in cost and in what they accept: {@code int.class},
- * {@code long.class}, {@code short.class}, {@code byte.class},
- * {@code char.class} and {@code boolean.class} are read from the call's
- * rendered text in one round trip and need a result that is not null (a null
- * fails with the bridge's {@link org.orvane.net.NetException}); the wrapper
- * types and all others hold the result, look at it and release it, a few
- * native calls more.
+ * A .NET {@code null} converts to Java {@code null} for every reference type
+ * and is a {@link NullPointerException} for a primitive type. A void method's
+ * result is {@code null} too, and for a primitive type a
+ * {@link ClassCastException} naming {@code System.Void}.
  *
- * <p><b>Culture.</b> .NET parses the natives' argument texts, and writes
- * result texts, under the calling thread's current culture. The API never
- * sends or reads a culture-dependent text: doubles, floats, decimals and
- * dates travel as whole numbers (bits, digits, ticks) and are built or taken
- * apart on the .NET side; whole numbers travel as ASCII digits with a
- * hyphen-minus, which .NET reads in every culture. So values arrive exactly
- * whatever the thread's culture is, and nothing global is changed. Culture
- * still matters for what .NET code itself does with text, for example
- * {@code Double.ToString()} called as a method.
+ * <p><b>Culture.</b> Nothing the API sends or reads is text that .NET
+ * parses or formats, so values arrive exactly whatever the calling thread's
+ * culture is, and nothing global is changed. Culture still matters for what
+ * .NET code itself does with text, for example {@code Double.ToString()}
+ * called as a method.
  *
- * <p><b>Errors.</b> A failure on the .NET side (no such method, an exception
- * thrown by the called code, a failed load) is an
- * {@link org.orvane.net.NetException} with the .NET type and message, as the
- * natives report it; the natives also print such failures, with their .NET
- * stack trace, on standard output.
+ * <p><b>Errors.</b> What a member raises is an
+ * {@link org.orvane.net.NetException} of the member's own exception:
+ * reflection's {@code TargetInvocationException} taken off, its inner
+ * exceptions as causes, its .NET frames first in its stack trace, the
+ * exception object held ({@link org.orvane.net.NetException#getNetObject()}).
+ * A member, type or constructor that is not found is a
+ * {@link org.orvane.net.NetException} that names what was asked and the
+ * candidates of that name ({@code System.MissingMethodException},
+ * {@code MissingMemberException}, {@code TypeLoadException}), raised before
+ * any reflection error. Nothing is written on standard output.
  *
  * <p><b>Threads.</b> A {@code NetObject} may be used from several threads at
  * once; calls run concurrently, and are as safe as the .NET object's own
- * members are. {@link #close()} may be called from any thread at any time:
- * calls already running finish with the object, the handle is released when
- * the last of them returns, and later calls fail with
- * {@link IllegalStateException}. Every JVM thread can call; the natives attach
- * it to .NET on its first call.
+ * members are. Once two threads meet on an object, each counts its uses of it
+ * in a place of its own, so threads calling one object write no memory they
+ * share. {@link #close()} may be called from any thread at any time: calls
+ * already running finish with the object, the handle is released when the
+ * last of them returns, and later calls fail with
+ * {@link IllegalStateException}. Every JVM thread can call; the bridge makes
+ * it known to .NET on its first call.
  *
  * <p>Two {@code NetObject}s are equal only if they are the same Java object,
  * even when they hold the same .NET object; call .NET's {@code Equals} to
  * compare the .NET objects.
  */
 public class NetObject implements AutoCloseable {
-    private static final AtomicLong LIVE = new AtomicLong();
-    private static final Cleaner CLEANER = Cleaner.create(task -> {
-        Thread t = new Thread(task, "bexil-cleaner");
-        t.setDaemon(true);
-        return t;
-    });
-
     /** In state: set once closed. */
     private static final int CLOSED = 1;
     /** In state: one call in progress. */
     private static final int USER = 2;
+    /** What enter answers for a use counted in state. */
+    private static final int IN_STATE = -1;
+    /** Uses counted in cells: one per stripe of threads, each on a cache line of its own. */
+    private static final int STRIPES = HandleRelease.STRIPES;
+    private static final int SPACING = 16;
+    private static final VarHandle STATE;
+    private static final VarHandle CELLS;
 
-    private final org.orvane.net.Object wrapper;
-    private final Cleaner.Cleanable cleanable;
-    /** The calls in progress times USER, plus CLOSED once closed. */
-    private final AtomicInteger state = new AtomicInteger();
-    private volatile Boolean holdsNull;
+    static {
+        try {
+            MethodHandles.Lookup lookup = MethodHandles.lookup();
+            STATE = lookup.findVarHandle(NetObject.class, "state", int.class);
+            CELLS = lookup.findVarHandle(NetObject.class, "cells", AtomicIntegerArray.class);
+        } catch (ReflectiveOperationException e) {
+            throw new ExceptionInInitializerError(e);
+        }
+    }
 
-    /** Takes ownership of a handle that a native just returned. */
-    NetObject(long handle) {
-        wrapper = new org.orvane.net.Object(handle);
-        LIVE.incrementAndGet();
-        cleanable = CLEANER.register(this, new Release(handle));
+    private final long handle;
+    private final boolean holdsNull;
+    private final HandleRelease release;
+    /** The calls in progress counted here times USER, plus CLOSED once closed. */
+    private volatile int state;
+    /**
+     * Made the first time a use meets another under way in state: from then
+     * on each use is counted in its thread's cell, so threads calling one
+     * object at once write no line they share.
+     */
+    private volatile AtomicIntegerArray cells;
+
+    /** Takes ownership of a handle that a call just returned; holdsNull: its object is a .NET null. */
+    NetObject(long handle, boolean holdsNull) {
+        this.handle = handle;
+        this.holdsNull = holdsNull;
+        release = new HandleRelease(this, handle);
     }
 
     /**
-     * The number of handles that {@code NetObject}s (assemblies included)
-     * hold at this moment in this JVM: those made and not yet released by
-     * {@link #close()} or by the cleaner.
+     * The number of handles that {@code NetObject}s (assemblies and held
+     * exceptions included) hold at this moment in this JVM: those made and
+     * not yet released by {@link #close()} or by the cleaner.
      *
      * @return the number of live handles
      */
     public static long liveCount() {
-        return LIVE.get();
+        return HandleRelease.live();
     }
 
     /**
@@ -166,18 +224,13 @@ public class NetObject implements AutoCloseable {
      * @param args the arguments, as in the table above
      * @return the result, held; it may hold a .NET null (see {@link #isNull()}), and for a void method it
      *     holds null
-     * @throws IllegalArgumentException if an argument's Java type is not supported, or an argument is null
+     * @throws IllegalArgumentException if an argument's Java type is not supported, or a value does not fit
      * @throws IllegalStateException if this object or a held argument is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example when no method fits
+     * @throws org.orvane.net.NetException if .NET fails: no method fits (a {@code System.MissingMethodException}
+     *     naming the candidates), or the method raised an exception
      */
     public NetObject call(String method, java.lang.Object... args) {
-        Objects.requireNonNull(method, "method");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return new NetObject(self.invokeNative(method, a.values, a.types));
-        } finally {
-            exit();
-        }
+        return call(NetObject.class, method, args);
     }
 
     /**
@@ -185,91 +238,81 @@ public class NetObject implements AutoCloseable {
      *
      * @param <T> the Java type of the result
      * @param type the Java type to convert the result to, as in the table above; {@code void.class}
-     *     discards it
+     *     discards it, {@code NetObject.class} holds it
      * @param method the method's name
      * @param args the arguments, as in the table above
      * @return the converted result
-     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
-     *     argument is null
+     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported
      * @throws ClassCastException if the result's .NET type does not convert to {@code type}
-     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
-     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws NullPointerException if the result is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if this object or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
     public <T> T call(Class<T> type, String method, java.lang.Object... args) {
         Target t = Conversions.target(type);
         Objects.requireNonNull(method, "method");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return Results.typed(type, t, a.values, a.types, (v, ty) -> self.invokeNative(method, v, ty),
-                    (v, ty, holder) -> self.invokeGenericNative(method, v, ty, holder));
+        Arguments.of(args);
+        int use = enter();
+        try {
+            return Calls.call(Channel.CALL, handle, null, method, type, t, args);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
     /**
-     * Reads a property and holds its value.
+     * Reads a property, or else a public field, and holds its value.
      *
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the value, held; it may hold a .NET null
      * @throws IllegalStateException if this object is closed
-     * @throws org.orvane.net.NetException if .NET fails, for example for an indexed or missing property
+     * @throws org.orvane.net.NetException if .NET fails: no such property or field (a
+     *     {@code System.MissingMemberException}), an indexed property, or the getter raised an exception
      */
-    public NetObject get(String property) {
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
-        try {
-            return new NetObject(self.accessNativeProperty(property, ""));
-        } finally {
-            exit();
-        }
+    public NetObject get(String name) {
+        return get(NetObject.class, name);
     }
 
     /**
-     * Reads a property and converts its value.
+     * Reads a property, or else a public field, and converts its value.
      *
      * @param <T> the Java type of the value
      * @param type the Java type to convert the value to, as in the table above
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the converted value
      * @throws IllegalArgumentException if {@code type} is not supported
      * @throws ClassCastException if the value's .NET type does not convert to {@code type}
-     * @throws NullPointerException if the value is a .NET null and {@code type} is {@code double} or
-     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws NullPointerException if the value is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if this object is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
-    public <T> T get(Class<T> type, String property) {
+    public <T> T get(Class<T> type, String name) {
         Target t = Conversions.target(type);
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
+        Objects.requireNonNull(name, "name");
+        int use = enter();
         try {
-            return Results.typed(type, t, Natives.NO_VALUES, Natives.NO_TYPES,
-                    (v, ty) -> self.accessNativeProperty(property, ""),
-                    (v, ty, holder) -> self.accessGenericNativeProperty(property, holder));
+            return Calls.call(Channel.GET, handle, null, name, type, t, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
     /**
-     * Writes a property.
+     * Writes a property, or else a public field that is not read-only.
      *
-     * @param property the property's name
+     * @param name the property's or field's name
      * @param value the new value, as in the table above; {@code null} writes a .NET null
      * @throws IllegalArgumentException if the value's Java type is not supported
      * @throws IllegalStateException if this object or a held value is closed
      * @throws org.orvane.net.NetException if .NET fails, for example when the value does not fit the property
      */
-    public void set(String property, java.lang.Object value) {
-        Objects.requireNonNull(property, "property");
-        org.orvane.net.Object self = enter();
-        try (Arguments a = Arguments.allowingNull(value)) {
-            self.mutateNativeProperty(property, a.values[0], a.types[0]);
+    public void set(String name, java.lang.Object value) {
+        Objects.requireNonNull(name, "name");
+        int use = enter();
+        try {
+            Calls.call(Channel.SET, handle, null, name, Void.class, Target.VOID, new java.lang.Object[] {value});
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -289,38 +332,26 @@ public class NetObject implements AutoCloseable {
         if (t == Target.VOID) throw new IllegalArgumentException("void is not a value to convert to");
         if (t == Target.HELD) {
             checkOpen();
-            return Results.cast(this);
+            return Calls.cast(this);
         }
-        org.orvane.net.Object self = enter();
+        int use = enter();
         try {
-            return Results.cast(Conversions.fromHandle(self.plongObj, t, type));
+            return Calls.call(Channel.CONVERT, handle, null, null, type, t, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
     /**
      * Whether the held object is a .NET null, as a method or property may
-     * answer. A handle's object never changes, so the answer is asked of .NET
-     * once.
+     * answer. The call that made this object said so: no call is made.
      *
      * @return true for a .NET null
      * @throws IllegalStateException if this object is closed
      */
     public boolean isNull() {
-        Boolean known = holdsNull;
-        if (known != null) {
-            checkOpen();
-            return known;
-        }
-        org.orvane.net.Object self = enter();
-        try {
-            boolean answer = Conversions.isNull(self.plongObj);
-            holdsNull = answer;
-            return answer;
-        } finally {
-            exit();
-        }
+        checkOpen();
+        return holdsNull;
     }
 
     /**
@@ -333,11 +364,12 @@ public class NetObject implements AutoCloseable {
      * @throws IllegalStateException if this object is closed
      */
     public String typeName() {
-        org.orvane.net.Object self = enter();
+        if (isNull()) return null;
+        int use = enter();
         try {
-            return Conversions.typeName(self.plongObj);
+            return Calls.call(Channel.TYPE_NAME, handle, null, null, String.class, Target.STRING, NO_ARGUMENTS);
         } finally {
-            exit();
+            exit(use);
         }
     }
 
@@ -347,7 +379,7 @@ public class NetObject implements AutoCloseable {
      * @return true once closed
      */
     public boolean isClosed() {
-        return (state.get() & CLOSED) != 0;
+        return (state & CLOSED) != 0;
     }
 
     /**
@@ -358,10 +390,10 @@ public class NetObject implements AutoCloseable {
     @Override
     public final void close() {
         for (;;) {
-            int s = state.get();
+            int s = state;
             if ((s & CLOSED) != 0) return;
-            if (state.compareAndSet(s, s | CLOSED)) {
-                if (s == 0) cleanable.clean();
+            if (STATE.compareAndSet(this, s, s | CLOSED)) {
+                if (s == 0 && idleCells()) release.release();
                 return;
             }
         }
@@ -374,12 +406,14 @@ public class NetObject implements AutoCloseable {
      */
     @Override
     public String toString() {
-        return getClass().getSimpleName() + (isClosed() ? "[closed]" : "[handle 0x" + Long.toHexString(handle()) + "]");
+        return getClass().getSimpleName() + (isClosed() ? "[closed]" : "[handle 0x" + Long.toHexString(handle) + "]");
     }
 
-    /** The handle, for tests and for the API's own use. */
+    static final java.lang.Object[] NO_ARGUMENTS = new java.lang.Object[0];
+
+    /** The handle, for calls and tests. */
     final long handle() {
-        return wrapper.plongObj;
+        return handle;
     }
 
     /** Fails unless open. */
@@ -388,41 +422,62 @@ public class NetObject implements AutoCloseable {
     }
 
     /**
-     * Starts a use of the handle: the wrapper to pass to a native, valid
-     * until the matching {@link #exit()}.
+     * Starts a use of the handle, valid until the matching {@link #exit(int)}
+     * with what this answers. A use is counted in state until a use meets
+     * another under way there, after that in the cell of its thread's
+     * stripe; a use that finds the object closed is refused.
      */
-    final org.orvane.net.Object enter() {
-        for (;;) {
-            int s = state.get();
-            if ((s & CLOSED) != 0) throw closedError();
-            if (state.compareAndSet(s, s + USER)) return wrapper;
+    final int enter() {
+        AtomicIntegerArray c = cells;
+        if (c == null) {
+            int s = (int) STATE.getAndAdd(this, USER);
+            if ((s & CLOSED) != 0) {
+                exit(IN_STATE);
+                throw closedError();
+            }
+            // Another use under way: later uses go to the cells.
+            if (s >= USER) cells();
+            return IN_STATE;
         }
+        int cell = HandleRelease.stripe() * SPACING;
+        c.getAndIncrement(cell);
+        // Seen after the count: a close that missed the count is seen here.
+        if ((state & CLOSED) != 0) {
+            exit(cell);
+            throw closedError();
+        }
+        return cell;
     }
 
     /** Ends a use; the last use after {@link #close()} releases the handle. */
-    final void exit() {
-        if (state.addAndGet(-USER) == CLOSED) cleanable.clean();
+    final void exit(int use) {
+        if (use == IN_STATE) {
+            if ((int) STATE.getAndAdd(this, -USER) - USER == CLOSED && idleCells()) release.release();
+            return;
+        }
+        cells.getAndDecrement(use);
+        if (state == CLOSED && idleCells()) release.release();
+    }
+
+    /** The cells, made by the first thread that needs them. */
+    private AtomicIntegerArray cells() {
+        AtomicIntegerArray c = cells;
+        if (c != null) return c;
+        CELLS.compareAndSet(this, (AtomicIntegerArray) null, new AtomicIntegerArray(STRIPES * SPACING));
+        return cells;
+    }
+
+    /** Whether no use is counted in a cell (each thread counts in one cell, so none is ever below zero). */
+    private boolean idleCells() {
+        AtomicIntegerArray c = cells;
+        if (c == null) return true;
+        for (int i = 0; i < STRIPES; i++) {
+            if (c.get(i * SPACING) != 0) return false;
+        }
+        return true;
     }
 
     private IllegalStateException closedError() {
         return new IllegalStateException(getClass().getSimpleName() + " is closed");
-    }
-
-    /** Releases a handle once, on close or when the cleaner finds its owner unreachable. */
-    private static final class Release implements Runnable {
-        private final long handle;
-
-        Release(long handle) {
-            this.handle = handle;
-        }
-
-        @Override
-        public void run() {
-            try {
-                Natives.release(handle);
-            } finally {
-                LIVE.decrementAndGet();
-            }
-        }
     }
 }

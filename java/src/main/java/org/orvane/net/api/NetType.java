@@ -19,15 +19,15 @@ import org.orvane.net.api.Conversions.Target;
  *
  * <p>A {@code NetType} is only the pair of an assembly and a name; it holds
  * no handle of its own and needs no closing, but it fails with
- * {@link IllegalStateException} once its assembly is closed. Static
- * properties are reached through their accessor methods
- * ({@code get_Name}, {@code set_Name}), so writing one takes a value that
- * is not null. Arguments and results are as listed in {@link NetObject}. It
- * is safe to use from several threads. A use that fails because the
- * assembly does not define the type raises a
- * {@link org.orvane.net.NetException} of type {@code System.TypeLoadException}
- * that names the type, the assembly, and the framework assembly that has the
- * type where there is one (see {@link NetAssembly#coreLibrary()}).
+ * {@link IllegalStateException} once its assembly is closed. The type is
+ * looked up by name at each use (a name found once is remembered): a name
+ * that names no type fails with a {@code System.TypeLoadException} that
+ * names the types of that simple name in the assembly and, where there is
+ * one, the framework assembly that has the type (see
+ * {@link NetAssembly#coreLibrary()}). Static properties and
+ * public static fields are read and written by name, as an object's are.
+ * Arguments and results are as listed in {@link NetObject}. It is safe to
+ * use from several threads.
  */
 public final class NetType {
     private final NetAssembly assembly;
@@ -58,13 +58,16 @@ public final class NetType {
 
     /**
      * Creates an object of this type; the constructor is chosen by the
-     * arguments, and {@code null} arguments are passed as .NET null.
+     * arguments, a {@code null} argument taking a parameter of a reference or
+     * nullable type.
      *
      * @param args the constructor's arguments
      * @return the new object
      * @throws IllegalArgumentException if an argument's Java type is not supported
      * @throws IllegalStateException if the assembly or a held argument is closed
-     * @throws org.orvane.net.NetException if .NET fails
+     * @throws org.orvane.net.NetException if .NET fails: no such type (a {@code System.TypeLoadException}), no
+     *     constructor fits (a {@code System.MissingMethodException} naming the candidates), or the constructor
+     *     raised an exception
      */
     public NetObject newInstance(java.lang.Object... args) {
         return assembly.newInstance(name, args);
@@ -76,20 +79,12 @@ public final class NetType {
      * @param method the method's name
      * @param args the arguments
      * @return the result, held; it may hold a .NET null
-     * @throws IllegalArgumentException if an argument's Java type is not supported, or an argument is null
+     * @throws IllegalArgumentException if an argument's Java type is not supported
      * @throws IllegalStateException if the assembly or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails, for example when the type or method is missing
      */
     public NetObject call(String method, java.lang.Object... args) {
-        Objects.requireNonNull(method, "method");
-        org.orvane.net.Object asm = assembly.enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return new NetObject(org.orvane.net.Object.invokeStaticNative(asm, name, method, a.values, a.types));
-        } catch (NetException e) {
-            throw MissingTypes.explain(assembly, name, e);
-        } finally {
-            assembly.exit();
-        }
+        return call(NetObject.class, method, args);
     }
 
     /**
@@ -100,69 +95,84 @@ public final class NetType {
      * @param method the method's name
      * @param args the arguments
      * @return the converted result
-     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported, or an
-     *     argument is null
+     * @throws IllegalArgumentException if {@code type} or an argument's type is not supported
      * @throws ClassCastException if the result's .NET type does not convert to {@code type}
-     * @throws NullPointerException if the result is a .NET null and {@code type} is {@code double} or
-     *     {@code float} (the other primitive types fail with the bridge's {@code NetException})
+     * @throws NullPointerException if the result is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if the assembly or a held argument is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
     public <T> T call(Class<T> type, String method, java.lang.Object... args) {
         Target t = Conversions.target(type);
         Objects.requireNonNull(method, "method");
-        org.orvane.net.Object asm = assembly.enter();
-        try (Arguments a = Arguments.forMethod(args)) {
-            return Results.typed(type, t, a.values, a.types,
-                    (v, ty) -> org.orvane.net.Object.invokeStaticNative(asm, name, method, v, ty),
-                    (v, ty, holder) -> org.orvane.net.Object.invokeStaticGenericNative(asm, name, method, v, ty,
-                            holder));
+        Arguments.of(args);
+        int use = assembly.enter();
+        try {
+            return Calls.call(Channel.CALL_STATIC, assembly.handle(), name, method, type, t, args);
         } catch (NetException e) {
-            throw MissingTypes.explain(assembly, name, e);
+            throw MissingTypes.ifMissing(assembly, name, e);
         } finally {
-            assembly.exit();
+            assembly.exit(use);
         }
     }
 
     /**
-     * Reads a static property and holds its value.
+     * Reads a static property, or else a public static field, and holds its value.
      *
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the value, held
      * @throws IllegalStateException if the assembly is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
-    public NetObject get(String property) {
-        return call("get_" + Objects.requireNonNull(property, "property"));
+    public NetObject get(String name) {
+        return get(NetObject.class, name);
     }
 
     /**
-     * Reads a static property and converts its value.
+     * Reads a static property, or else a public static field, and converts its value.
      *
      * @param <T> the Java type of the value
      * @param type the Java type to convert the value to
-     * @param property the property's name
+     * @param name the property's or field's name
      * @return the converted value
      * @throws IllegalArgumentException if {@code type} is not supported
      * @throws ClassCastException if the value's .NET type does not convert to {@code type}
+     * @throws NullPointerException if the value is a .NET null and {@code type} is primitive
      * @throws IllegalStateException if the assembly is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
-    public <T> T get(Class<T> type, String property) {
-        return call(type, "get_" + Objects.requireNonNull(property, "property"));
+    public <T> T get(Class<T> type, String name) {
+        Target t = Conversions.target(type);
+        Objects.requireNonNull(name, "name");
+        int use = assembly.enter();
+        try {
+            return Calls.call(Channel.GET_STATIC, assembly.handle(), this.name, name, type, t, NetObject.NO_ARGUMENTS);
+        } catch (NetException e) {
+            throw MissingTypes.ifMissing(assembly, this.name, e);
+        } finally {
+            assembly.exit(use);
+        }
     }
 
     /**
-     * Writes a static property.
+     * Writes a static property, or else a public static field that is not read-only.
      *
-     * @param property the property's name
-     * @param value the new value; not null
-     * @throws IllegalArgumentException if the value's Java type is not supported, or it is null
+     * @param name the property's or field's name
+     * @param value the new value; {@code null} writes a .NET null
+     * @throws IllegalArgumentException if the value's Java type is not supported
      * @throws IllegalStateException if the assembly or a held value is closed
      * @throws org.orvane.net.NetException if .NET fails
      */
-    public void set(String property, java.lang.Object value) {
-        call(void.class, "set_" + Objects.requireNonNull(property, "property"), value);
+    public void set(String name, java.lang.Object value) {
+        Objects.requireNonNull(name, "name");
+        int use = assembly.enter();
+        try {
+            Calls.call(Channel.SET_STATIC, assembly.handle(), this.name, name, Void.class, Target.VOID,
+                    new java.lang.Object[] {value});
+        } catch (NetException e) {
+            throw MissingTypes.ifMissing(assembly, this.name, e);
+        } finally {
+            assembly.exit(use);
+        }
     }
 
     /**

@@ -27,17 +27,30 @@
  *     become which .NET values, and back.</li>
  * </ul>
  *
- * <p>Held objects are {@link java.lang.AutoCloseable}; a
- * {@link java.lang.ref.Cleaner} releases those that are forgotten. .NET
- * failures arrive as {@link org.orvane.net.NetException}. Everything here may
- * be used from several threads.
+ * <p>Held objects are {@link java.lang.AutoCloseable}; the daemon thread
+ * "bexil-cleaner" releases those that the garbage collector finds forgotten. What .NET
+ * raises arrives as {@link org.orvane.net.NetException}, of the .NET
+ * exception's own type, with its inner exceptions as causes, its .NET stack
+ * frames and the exception object held. Arrays of primitives, strings and
+ * held objects cross whole, both ways; {@code java.time} values cross as
+ * .NET's times. Everything here may be used from several threads.
+ *
+ * <p>Not supported yet: generic methods (type arguments cannot be given),
+ * {@code ref} and {@code out} parameters, {@code params} arrays given as
+ * loose arguments, indexers, extension methods in instance form, explicitly
+ * implemented interface members, C#'s own overload rules; enums other than
+ * held or as numbers; collections other than element by element; delegates,
+ * events, callbacks from .NET into Java and tasks as futures; arrays of other
+ * element types, and multi-dimensional arrays, other than held;
+ * {@code LocalTime}, {@code ZonedDateTime}.
  *
  * <p>The bridge runs on Mono or on .NET (CoreCLR), one per process:
  * {@code -Dorg.orvane.net.runtime=mono} (the default) or {@code =dotnet}
  * picks the native library (see {@link org.orvane.net.Object}).
  *
- * <p>These classes are built on the native methods of
- * {@link org.orvane.net.Object}, which stay available for code that wants
- * the raw handles.
+ * <p>These classes make one call of natives of their own for each call
+ * (bound with JNI {@code RegisterNatives} when the runtime starts), beside the
+ * native methods of {@link org.orvane.net.Object}, which stay available,
+ * unchanged, for code that wants the raw handles.
  */
 package org.orvane.net.api;

@@ -10,10 +10,12 @@ import static org.orvane.net.api.ApiFixture.core;
 import java.math.BigDecimal;
 import java.time.Instant;
 import java.util.Date;
+import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
@@ -156,18 +158,38 @@ class CallsAndPropertiesTest {
         assertEquals(live, NetObject.liveCount());
     }
 
+    /** What .NET refuses, and what a member raises, arrive as typed NetExceptions (the natives' console stays quiet). */
     @Test
-    void netFailuresStayNetExceptions() {
-        NetException thrown = assertThrows(NetException.class, () -> ApiFixture.values().call("Fail", "boom"));
-        assertEquals("System.InvalidOperationException", thrown.getNetType());
-        assertTrue(thrown.getMessage().contains("System.ApplicationException: boom"), thrown.getMessage());
-        NetException missing = assertThrows(NetException.class, () -> account.call(int.class, "NoSuchMethod"));
-        assertTrue(missing.getMessage().startsWith("Failure during call: NoSuchMethod"), missing.getMessage());
-        NetException indexed = assertThrows(NetException.class, () -> account.get(String.class, "Item"));
-        assertTrue(indexed.getMessage().startsWith("Failure retrieving property: Item"), indexed.getMessage());
-        assertThrows(NetException.class, () -> account.set("Count", "not a number"));
-        assertThrows(NetException.class, () -> assembly().newInstance("Api.NoSuchClass"));
-        assertThrows(NetException.class, () -> NetAssembly.load("No.Such.Assembly"));
-        assertThrows(NetException.class, () -> NetAssembly.loadFile(Bridge.fixtureDir().resolve("Missing.dll")));
+    void netFailuresAreTypedNetExceptions() {
+        NetException raised = thrown(() -> ApiFixture.values().call("Fail", "boom"));
+        assertEquals("System.ApplicationException", raised.getNetType());
+        assertEquals("boom", raised.getMessage());
+        NetException missing = thrown(() -> account.call(int.class, "NoSuchMethod"));
+        assertEquals("System.MissingMethodException", missing.getNetType());
+        assertEquals("no public method NoSuchMethod() on Api.Account", missing.getMessage());
+        NetException indexed = thrown(() -> account.get(String.class, "Item"));
+        assertEquals("System.NotSupportedException", indexed.getNetType());
+        assertTrue(indexed.getMessage().contains("indexed property"), indexed.getMessage());
+        NetException wrongType = thrown(() -> account.set("Count", "not a number"));
+        assertEquals("System.ArgumentException", wrongType.getNetType());
+        NetException noClass = thrown(() -> assembly().newInstance("Api.NoSuchClass"));
+        assertEquals("System.TypeLoadException", noClass.getNetType());
+        assertEquals("no type Api.NoSuchClass in Api", noClass.getMessage());
+        for (Executable load : List.<Executable>of(() -> NetAssembly.load("No.Such.Assembly, Version=1.0.0.0"),
+                () -> NetAssembly.loadFile(Bridge.fixtureDir().resolve("Missing.dll")))) {
+            NetException e = thrown(load);
+            assertEquals("System.IO.FileNotFoundException", e.getNetType(), e::toString);
+            assertTrue(e.isA("System.IO.IOException") && e.isA("System.Exception"), e.getNetBaseTypes()::toString);
+        }
+    }
+
+    /**
+     * The NetException a call raises, its held exception released at once:
+     * the handles this class counts are its own.
+     */
+    private static NetException thrown(Executable call) {
+        NetException e = assertThrows(NetException.class, call);
+        e.getNetObject().close();
+        return e;
     }
 }

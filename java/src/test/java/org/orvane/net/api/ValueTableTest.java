@@ -21,7 +21,6 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
-import org.orvane.net.NetException;
 import org.orvane.net.testing.RuntimeText;
 
 /** Java values to .NET and back, exactly, under any culture. */
@@ -61,9 +60,12 @@ class ValueTableTest {
                 Arguments.of(new BigDecimal("-0.0000000000000000000000000001"),
                         "System.Decimal:-0.0000000000000000000000000001"),
                 // A negative scale, or more places than System.Decimal holds but only zeros: the value is kept,
-                // the scale changes.
+                // the scale drops only as far as it must.
                 Arguments.of(new BigDecimal("1.2E+3"), "System.Decimal:1200", new BigDecimal("1200")),
-                Arguments.of(new BigDecimal("5.000000000000000000000000000000"), "System.Decimal:5", new BigDecimal("5")),
+                Arguments.of(new BigDecimal("5.000000000000000000000000000000"),
+                        "System.Decimal:5.0000000000000000000000000000", new BigDecimal("5.0000000000000000000000000000")),
+                Arguments.of(new BigDecimal("1.0000000000000000000000000000000000000"),
+                        "System.Decimal:1.0000000000000000000000000000", new BigDecimal("1.0000000000000000000000000000")),
                 Arguments.of(new Date(0), "System.DateTime:Local 1970-01-01T00:00:00.0000000Z"),
                 Arguments.of(date("2024-07-15T23:59:58.123Z"), "System.DateTime:Local 2024-07-15T23:59:58.1230000Z"),
                 Arguments.of(date("1000-03-01T12:00:00Z"), "System.DateTime:Local 1000-03-01T12:00:00.0000000Z"),
@@ -278,9 +280,9 @@ class ValueTableTest {
             assertNull(held.as(String.class));
             assertThrows(NullPointerException.class, () -> held.as(int.class));
         }
-        assertThrows(NullPointerException.class, () -> values.call(double.class, "Null"));
-        // int.class is read from the call's rendered text, which the natives refuse to write for a null.
-        NetException e = assertThrows(NetException.class, () -> values.call(int.class, "Null"));
-        assertEquals("System.InvalidOperationException", e.getNetType());
+        for (Class<?> primitive : PRIMITIVES) {
+            NullPointerException e = assertThrows(NullPointerException.class, () -> values.call(primitive, "Null"));
+            assertTrue(e.getMessage().contains(primitive.getName()), e.getMessage());
+        }
     }
 }

@@ -2,7 +2,6 @@ package org.orvane.net.invocation;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -19,7 +18,7 @@ import org.orvane.net.testing.Bridge;
  * Where the runtime's selection by argument types fails: a lookup ambiguous only
  * through generic method definitions takes the non-generic method, and arguments
  * that one method takes followed by optional parameters call it with their
- * defaults. Everything else fails as before.
+ * defaults. Everything else fails naming the candidates of that name.
  */
 class GenericTwinsAndDefaultsTest {
     private static NetAssembly lookup;
@@ -47,6 +46,8 @@ class GenericTwinsAndDefaultsTest {
         "Describe | x | string",
         // The generic definitions tie with each other; the one non-generic method takes an object.
         "Loose    | x | object",
+        // The runtime would pick the generic definition, which cannot be called: the other method, as C# picks.
+        "Specific | x | object",
     })
     void aLookupAmbiguousOnlyThroughGenericDefinitionsTakesTheNonGenericMethod(String method, String arg,
             String expected) {
@@ -61,15 +62,15 @@ class GenericTwinsAndDefaultsTest {
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
         // Ambiguous among the non-generic methods themselves.
-        "Pair        | System.Reflection.AmbiguousMatchException",
+        "Pair        | System.Reflection.AmbiguousMatchException | the method Pair(Int32, Int32) on Lookup.Twins is"
+                + " ambiguous; candidates: Pair(Int32, Object), Pair(Object, Int32), Pair<T>(Int32, Object)",
         // Nothing but generic definitions to choose from.
-        "OnlyGeneric | System.Reflection.AmbiguousMatchException",
-        // Not ambiguous: the runtime picks the generic definition, which cannot be invoked.
-        "Specific    | System.InvalidOperationException",
+        "OnlyGeneric | System.Reflection.AmbiguousMatchException | the method OnlyGeneric(String) on Lookup.Twins is"
+                + " ambiguous; candidates: OnlyGeneric<T>(String), OnlyGeneric<T, U>(String)",
     })
-    void otherAmbiguitiesAndGenericPicksFailAsBefore(String method, String error) {
+    void otherAmbiguitiesFailNamingTheCandidates(String method, String error, String message) {
         Object[] args = method.equals("Pair") ? new Object[] {1, 2} : new Object[] {"x"};
-        assertFailure(method, error, () -> twins.call(String.class, method, args));
+        assertFailure(error, message, () -> twins.call(String.class, method, args));
     }
 
     @Test
@@ -113,23 +114,21 @@ class GenericTwinsAndDefaultsTest {
 
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
-        // Two methods take an Int32 followed by optional parameters: the name alone is ambiguous.
-        "Two      | System.Reflection.AmbiguousMatchException",
-        // A missing parameter is not optional: the arity check refuses it.
-        "Required | System.InvalidOperationException: arguments list for call: Required doesn't provide"
-                + " correct number of parameters",
+        // Two methods take an Int32 followed by optional parameters: neither is chosen.
+        "Two      | Two(Int32, Int32), Two(Int32, String)",
+        // A missing parameter is not optional.
+        "Required | Required(Int32, Int32, Int32)",
         // Int64 is not the argument's own type.
-        "Wider    | System.InvalidOperationException: arguments list for call: Wider doesn't provide"
-                + " correct number of parameters",
+        "Wider    | Wider(Int64, Int32)",
     })
-    void withoutExactlyOneSuchMethodTheCallFailsAsBefore(String method, String error) {
-        assertFailure(method, error, () -> defaults.call(String.class, method, 1));
+    void withoutExactlyOneSuchMethodTheCallFailsNamingTheCandidates(String method, String candidates) {
+        assertFailure("System.MissingMethodException", "no public method " + method + "(Int32) on Lookup.Defaults; "
+                + "candidates: " + candidates, () -> defaults.call(String.class, method, 1));
     }
 
-    private static void assertFailure(String method, String error, Runnable call) {
+    private static void assertFailure(String type, String message, Runnable call) {
         NetException e = assertThrows(NetException.class, call::run);
-        assertEquals("System.InvalidOperationException", e.getNetType());
-        String start = "Failure during call: " + method + " error: " + error;
-        assertTrue(e.getMessage().startsWith(start), e.getMessage());
+        assertEquals(type, e.getNetType(), e::getMessage);
+        assertEquals(message, e.getMessage());
     }
 }

@@ -121,15 +121,17 @@ class HumanizerTest {
     }
 
     @Test
-    void errorsAreTheLibrarysOwnAndOrdinaryAmbiguityStays() {
+    void errorsAreTheLibrarysOwnAndAnArgumentNoOverloadTakesNamesThem() {
         NetException invalid = assertThrows(NetException.class,
                 () -> humanizer.type("Humanizer.RomanNumeralExtensions").call(int.class, "FromRoman", "ABC"));
-        assertTrue(invalid.getMessage().contains("System.ArgumentException: Empty or invalid Roman numeral string"),
-                invalid.getMessage());
-        // No ToWords takes a Double, with or without defaults: the name alone is ambiguous, as before.
-        NetException ambiguous = assertThrows(NetException.class,
+        assertEquals("System.ArgumentException", invalid.getNetType());
+        assertTrue(invalid.getMessage().startsWith("Empty or invalid Roman numeral string"), invalid.getMessage());
+        assertEquals("input", invalid.getNetObject().get(String.class, "ParamName"));
+        // No ToWords takes a Double, with or without defaults: the overloads of that name are listed.
+        NetException none = assertThrows(NetException.class,
                 () -> humanizer.type("Humanizer.NumberToWordsExtension").call(String.class, "ToWords", 1.5));
-        assertTrue(ambiguous.getMessage().startsWith("Failure during call: ToWords error: "
-                + "System.Reflection.AmbiguousMatchException"), ambiguous.getMessage());
+        assertEquals("System.MissingMethodException", none.getNetType());
+        assertTrue(none.getMessage().startsWith("no public static method ToWords(Double) on "
+                + "Humanizer.NumberToWordsExtension; candidates: ToWords(Int32"), none.getMessage());
     }
 }

@@ -73,17 +73,19 @@ class NewtonsoftJsonTest {
         }
     }
 
+    /** The library's own exception arrives as itself, its properties readable on the held exception. */
     @Test
     void malformedJsonFailsWithTheLibrarysOwnError() {
         NetException e = assertThrows(NetException.class,
                 () -> json.type("Newtonsoft.Json.Linq.JObject").call("Parse", "{\"a\":"));
-        assertTrue(e.getMessage().startsWith("Failure during call: Parse error: "
-                + "System.Reflection.TargetInvocationException"), e.getMessage());
-        assertTrue(e.getMessage().contains("Newtonsoft.Json.JsonReaderException: Unexpected end"), e.getMessage());
+        assertEquals("Newtonsoft.Json.JsonReaderException", e.getNetType());
+        assertTrue(e.isA("Newtonsoft.Json.JsonException") && e.isA("System.Exception"), e.getNetBaseTypes()::toString);
+        assertTrue(e.getMessage().startsWith("Unexpected end of content while loading JObject."), e.getMessage());
+        assertEquals("a", e.getNetObject().get(String.class, "Path"));
+        assertEquals(1, (int) e.getNetObject().get(int.class, "LineNumber"));
+        assertTrue(e.getNetStackTrace().length > 0, "no .NET frames");
         // The same through the method with a generic twin.
         NetException twin = assertThrows(NetException.class, () -> convert.call("DeserializeObject", "{\"a\":"));
-        assertTrue(twin.getMessage().startsWith("Failure during call: DeserializeObject error: "
-                + "System.Reflection.TargetInvocationException"), twin.getMessage());
-        assertTrue(twin.getMessage().contains("---> Newtonsoft.Json.Json"), twin.getMessage());
+        assertTrue(twin.isA("Newtonsoft.Json.JsonException"), twin::toString);
     }
 }

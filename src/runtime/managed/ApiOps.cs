@@ -1,0 +1,147 @@
+using System;
+using System.Reflection;
+
+namespace Bexil.Runtime
+{
+    // The Java API's channel: one managed call per API call. The frame holds
+    // the arguments (their texts and arrays copied into native memory by the
+    // native side) and receives the result; a held result goes straight
+    // into its record; a result's text or elements go into the area the
+    // native side gives. What does not fit there, an array of held objects
+    // and every failure wait on this thread for ApiDeliver, which the native
+    // side calls next, with room and records enough.
+    static unsafe partial class Ops
+    {
+        // One call: op on target (a record: the object, or the assembly of a
+        // static call or creation), the type and member named, argCount
+        // arguments; the result as request asks, held into record result.
+        public static int ApiCall(IntPtr frame, int op, int target, char* type, int typeLength, char* name,
+                                  int nameLength, int request, int argCount, int result, IntPtr area, int capacity)
+        {
+            var f = (ApiFrame*)frame;
+            try
+            {
+                object r = ApiDispatch(f, op, target, type, typeLength, name, nameLength, argCount);
+                return ApiValues.Encode(r, request, f, (byte*)area, capacity, result);
+            }
+            catch (Exception e)
+            {
+                return ApiFailures.Hold(e, f);
+            }
+            finally
+            {
+                if (f->Prepared != 0) ApiValues.ReleaseArrays((ApiSlot*)(f + 1), argCount);
+            }
+        }
+
+        // Makes and pins the large arrays of a call's arguments for the native
+        // side to copy straight into (each slot's Extra -1), before ApiCall.
+        public static void ApiPrepareArrays(IntPtr frame, int argCount)
+        {
+            ApiValues.PrepareArrays((ApiSlot*)((ApiFrame*)frame + 1), argCount);
+        }
+
+        // Lets such arrays go when the call does not happen.
+        public static void ApiReleaseArrays(IntPtr frame, int argCount)
+        {
+            ApiValues.ReleaseArrays((ApiSlot*)((ApiFrame*)frame + 1), argCount);
+        }
+
+        static object ApiDispatch(ApiFrame* f, int op, int target, char* type, int typeLength, char* name,
+                                  int nameLength, int argCount)
+        {
+            var slots = (ApiSlot*)(f + 1);
+            switch (op)
+            {
+                case ApiCodes.Call:
+                {
+                    object t = ApiTarget(target);
+                    Type c = t.GetType();
+                    object r;
+                    if (ApiMembers.TryWholeNumbers(t, c, false, name, nameLength, slots, argCount, out r)) return r;
+                    return ApiMembers.Call(t, c, false, name, nameLength, ApiValues.Decode(slots, argCount));
+                }
+                case ApiCodes.CallStatic:
+                {
+                    Type c = ApiMembers.FindType(ApiAssembly(target), type, typeLength);
+                    object r;
+                    if (ApiMembers.TryWholeNumbers(null, c, true, name, nameLength, slots, argCount, out r)) return r;
+                    return ApiMembers.Call(null, c, true, name, nameLength, ApiValues.Decode(slots, argCount));
+                }
+                case ApiCodes.Get:
+                {
+                    object t = ApiTarget(target);
+                    return ApiMembers.Get(t, t.GetType(), false, name, nameLength);
+                }
+                case ApiCodes.GetStatic:
+                    return ApiMembers.Get(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
+                                          nameLength);
+                case ApiCodes.Set:
+                {
+                    object value = ApiValues.Decode(ref slots[0]);
+                    object t = ApiTarget(target);
+                    ApiMembers.Set(t, t.GetType(), false, name, nameLength, value);
+                    return null;
+                }
+                case ApiCodes.SetStatic:
+                {
+                    object value = ApiValues.Decode(ref slots[0]);
+                    ApiMembers.Set(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
+                                   nameLength, value);
+                    return null;
+                }
+                case ApiCodes.New:
+                {
+                    object[] args = ApiValues.Decode(slots, argCount);
+                    return ApiMembers.Create(ApiMembers.FindType(ApiAssembly(target), type, typeLength), args);
+                }
+                case ApiCodes.Convert:
+                    return RootPages.Get(target);
+                case ApiCodes.TypeName:
+                {
+                    object t = RootPages.Get(target);
+                    return t == null ? null : t.GetType().ToString();
+                }
+                case ApiCodes.CoreLibrary:
+                    return typeof(object).Assembly;
+            }
+            throw new ArgumentException("bexil: no API operation " + op);
+        }
+
+        // The object a call is made on; a held null has no members.
+        static object ApiTarget(int record)
+        {
+            object t = RootPages.Get(record);
+            if (t == null) throw new NullReferenceException("the NetObject holds a .NET null, which has no members");
+            return t;
+        }
+
+        static Assembly ApiAssembly(int record)
+        {
+            var a = RootPages.Get(record) as Assembly;
+            // Not Assembly's own ==, which Mono makes an internal call.
+            if (ReferenceEquals(a, null)) throw new ArgumentException("bexil: the record of a type's assembly holds no assembly");
+            return a;
+        }
+
+        // A failure the native side caught (a handle that is not live, a
+        // failed load), described as a call's failure is.
+        public static int ApiFail(Exception e, IntPtr frame) { return ApiFailures.Hold(e, (ApiFrame*)frame); }
+
+        // What waits on this thread after ApiCall or ApiFail: a failure's
+        // description into area and its exceptions into records, or the
+        // result's payload into area, or its elements into records. A null
+        // area and no records only let it go.
+        public static int ApiDeliver(IntPtr frame, IntPtr area, int capacity, IntPtr records, int recordCount)
+        {
+            if (area == IntPtr.Zero && records == IntPtr.Zero)
+            {
+                ApiFailures.Drop();
+                ApiValues.Drop();
+                return ApiCodes.Done;
+            }
+            if (ApiFailures.HasPending) return ApiFailures.Deliver((byte*)area, capacity, (int*)records, recordCount);
+            return ApiValues.Deliver((ApiFrame*)frame, (byte*)area, capacity, (int*)records, recordCount);
+        }
+    }
+}
