@@ -74,7 +74,7 @@
     X(apiCall, ApiCall,                                                                                        \
       Int32(Memory frame, Int32 op, Int32 target, Chars type, Int32 typeLength, Chars name, Int32 nameLength,  \
             Int32 request, Int32 argCount, Int32 result, Memory area, Int32 capacity))                         \
-    X(apiFail, ApiFail, Int32(Exception e, Memory frame))                                                     \
+    X(apiFail, ApiFail, Int32(Exception error, Memory frame))                                                 \
     X(apiDeliver, ApiDeliver, Int32(Memory frame, Memory area, Int32 capacity, Memory records, Int32 recordCount)) \
     X(apiPrepareArrays, ApiPrepareArrays, Void(Memory frame, Int32 argCount))                                 \
     X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))

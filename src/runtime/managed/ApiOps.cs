@@ -126,7 +126,7 @@ namespace Bexil.Runtime
 
         // A failure the native side caught (a handle that is not live, a
         // failed load), described as a call's failure is.
-        public static int ApiFail(Exception e, IntPtr frame) { return ApiFailures.Hold(e, (ApiFrame*)frame); }
+        public static int ApiFail(Exception error, IntPtr frame) { return ApiFailures.Hold(error, (ApiFrame*)frame); }
 
         // What waits on this thread after ApiCall or ApiFail: a failure's
         // description into area and its exceptions into records, or the

@@ -27,15 +27,13 @@ final class MissingTypes {
     /**
      * The error to raise for a failed call that named a type of an assembly:
      * the failure itself when the assembly has that type (or the question
-     * cannot be asked), else a {@link NetException} of type
-     * System.TypeLoadException naming the type, the assembly and, where one
-     * exists, the framework assembly that defines the type.
+     * cannot be asked), else the same exception with, after its message,
+     * where to look: the framework assembly that defines the type where one
+     * exists, or else to load the assembly that does.
      */
     static NetException explain(NetAssembly assembly, String typeName, NetException failure) {
-        String assemblyName;
         try {
             if (assembly.isClosed() || defines(assembly, typeName)) return failure;
-            assemblyName = assembly.get(String.class, "FullName");
         } catch (NetException cannotAsk) {
             return failure;
         }
@@ -45,10 +43,12 @@ final class MissingTypes {
                 : "the framework has it in " + where + ": NetAssembly.load(\"" + where + "\").type(\"" + typeName + "\")";
         // Assembly.GetType looks a generic type's unqualified arguments up in the same assembly.
         String arguments = typeName.contains("[") && !typeName.contains(",")
-                ? " (a generic type's arguments named without their assembly are looked up there too)" : "";
-        NetException explained = new NetException(
-                "Type '" + typeName + "' is not in assembly '" + assemblyName + "'" + arguments + "; " + advice, NET_TYPE);
-        explained.initCause(failure);
+                ? "; a generic type's arguments named without their assembly are looked up there too" : "";
+        // The same exception, its held object and frames included, with the advice after its message.
+        NetException explained = new NetException(failure.getMessage() + arguments + "; " + advice,
+                failure.getNetType(), failure.getNetBaseTypes(), failure.getNetStackTrace(), failure.getNetObject());
+        if (failure.getCause() != null) explained.initCause(failure.getCause());
+        for (Throwable s : failure.getSuppressed()) explained.addSuppressed(s);
         return explained;
     }
 

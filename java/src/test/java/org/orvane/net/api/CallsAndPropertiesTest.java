@@ -174,7 +174,8 @@ class CallsAndPropertiesTest {
         assertEquals("System.ArgumentException", wrongType.getNetType());
         NetException noClass = thrown(() -> assembly().newInstance("Api.NoSuchClass"));
         assertEquals("System.TypeLoadException", noClass.getNetType());
-        assertEquals("no type Api.NoSuchClass in Api", noClass.getMessage());
+        assertEquals("no type Api.NoSuchClass in Api; load the assembly that defines it (NetAssembly.load, loadFile or "
+                + "loadFolder)", noClass.getMessage());
         for (Executable load : List.<Executable>of(() -> NetAssembly.load("No.Such.Assembly, Version=1.0.0.0"),
                 () -> NetAssembly.loadFile(Bridge.fixtureDir().resolve("Missing.dll")))) {
             NetException e = thrown(load);

@@ -68,7 +68,7 @@ class SimpleNamesTest {
             assertEquals("CreationNeighbour.Marker", neighbour.newInstance("CreationNeighbour.Marker").typeName());
         }
         NetException missing = assertThrows(NetException.class, () -> NetAssembly.load("No.Such.Assembly"));
-        assertTrue(missing.getMessage().contains("System.IO.FileNotFoundException"), missing.getMessage());
+        assertEquals("System.IO.FileNotFoundException", missing.getNetType(), missing::toString);
     }
 
     @Test
@@ -82,11 +82,11 @@ class SimpleNamesTest {
         } else {
             NetException e = assertThrows(NetException.class, () -> core.type("System.Console").get("Out"));
             assertEquals(MissingTypes.NET_TYPE, e.getNetType());
-            assertTrue(e.getMessage().startsWith("Type 'System.Console' is not in assembly 'System.Private.CoreLib, "),
-                    e.getMessage());
-            assertTrue(e.getMessage().endsWith("the framework has it in System.Console: "
+            assertTrue(e.getMessage().startsWith("no type System.Console in System.Private.CoreLib"), e.getMessage());
+            assertTrue(e.getMessage().endsWith("; the framework has it in System.Console: "
                     + "NetAssembly.load(\"System.Console\").type(\"System.Console\")"), e.getMessage());
-            assertTrue(e.getCause() instanceof NetException, "the bridge's own failure is the cause");
+            assertTrue(e.getNetObject() != null, "the exception object is still held");
+            e.getNetObject().close();
         }
         // A generic type whose argument is looked up in the facade: netstandard forwards both.
         NetException generic = assertThrows(NetException.class,
@@ -101,7 +101,7 @@ class SimpleNamesTest {
         // Nowhere in the framework: the advice is to load the assembly that has it.
         NetException nowhere = assertThrows(NetException.class, () -> ApiFixture.assembly().type("Api.NoSuchType").call("X"));
         assertEquals(MissingTypes.NET_TYPE, nowhere.getNetType());
-        assertTrue(nowhere.getMessage().startsWith("Type 'Api.NoSuchType' is not in assembly 'Api, "), nowhere.getMessage());
+        assertTrue(nowhere.getMessage().startsWith("no type Api.NoSuchType in Api"), nowhere.getMessage());
         assertTrue(nowhere.getMessage().endsWith("load the assembly that defines it (NetAssembly.load, loadFile or loadFolder)"),
                 nowhere.getMessage());
     }
@@ -109,6 +109,7 @@ class SimpleNamesTest {
     @Test
     void aFailureOfATypeThatExistsStaysTheBridgesOwn() {
         NetException e = assertThrows(NetException.class, () -> ApiFixture.core().type("System.Math").call("NoSuchMethod", 1));
-        assertEquals("System.InvalidOperationException", e.getNetType());
+        assertEquals("System.MissingMethodException", e.getNetType());
+        assertEquals("no public static method NoSuchMethod(Int32) on System.Math", e.getMessage());
     }
 }
