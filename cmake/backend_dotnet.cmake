@@ -43,6 +43,7 @@ add_custom_command(
 # The managed helpers: the shared sources, CoreCLR's own, and the shims.
 file(GLOB DOTNET_MANAGED_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/*.cs
+  ${CMAKE_SOURCE_DIR}/src/runtime/managed/Binding/*.cs
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/dotnet/*.cs)
 file(GLOB dotnet_refs "${DOTNET_REF_PACK}/*.dll")
 set(rsp "")
