@@ -57,19 +57,19 @@ namespace Bexil.Runtime.Binding
             switch (set)
             {
                 case Set.Instance:
-                    foreach (MethodInfo m in InstanceMethods(type))
-                        if (m.Name == name) AddCallable(list, m, null, false);
+                    foreach (MethodInfo m in InstanceMethods(type, name))
+                        AddCallable(list, m, null, false);
                     break;
                 case Set.Static:
                     if (type.IsInterface) break;
-                    foreach (MethodInfo m in type.GetMethods(BindingFlags.Public | BindingFlags.Static | BindingFlags.FlattenHierarchy))
-                        if (m.Name == name) AddCallable(list, m, null, false);
+                    foreach (MethodInfo m in MethodsNamed(type, name, BindingFlags.Static | BindingFlags.FlattenHierarchy))
+                        AddCallable(list, m, null, false);
                     break;
                 case Set.InterfaceMembers:
                     if (type.IsInterface) break;
                     foreach (Type i in type.GetInterfaces())
-                        foreach (MethodInfo m in i.GetMethods(BindingFlags.Public | BindingFlags.Instance))
-                            if (m.Name == name) AddCallable(list, m, null, false);
+                        foreach (MethodInfo m in MethodsNamed(i, name, BindingFlags.Instance))
+                            AddCallable(list, m, null, false);
                     break;
                 case Set.Constructors:
                     foreach (ConstructorInfo c in type.GetConstructors(BindingFlags.Public | BindingFlags.Instance))
@@ -93,16 +93,22 @@ namespace Bexil.Runtime.Binding
             return list.ToArray();
         }
 
-        // A class's public instance methods, inherited ones included; an
-        // interface's own, its base interfaces' and object's (as C# sees them).
-        static IEnumerable<MethodInfo> InstanceMethods(Type type)
+        // A class's public instance methods of that name, inherited ones
+        // included; an interface's own, its base interfaces' and object's (as C# sees them).
+        static IEnumerable<MethodInfo> InstanceMethods(Type type, string name)
         {
-            const BindingFlags instance = BindingFlags.Public | BindingFlags.Instance;
-            foreach (MethodInfo m in type.GetMethods(instance)) yield return m;
+            foreach (MethodInfo m in MethodsNamed(type, name, BindingFlags.Instance)) yield return m;
             if (!type.IsInterface) yield break;
             foreach (Type i in type.GetInterfaces())
-                foreach (MethodInfo m in i.GetMethods(instance)) yield return m;
-            foreach (MethodInfo m in typeof(object).GetMethods(instance)) yield return m;
+                foreach (MethodInfo m in MethodsNamed(i, name, BindingFlags.Instance)) yield return m;
+            foreach (MethodInfo m in MethodsNamed(typeof(object), name, BindingFlags.Instance)) yield return m;
+        }
+
+        // The public methods of that name: asked by name, so the runtime's
+        // own lookup by name answers, not a walk over all of a type's methods.
+        static MemberInfo[] MethodsNamed(Type type, string name, BindingFlags flags)
+        {
+            return type.GetMember(name, MemberTypes.Method, BindingFlags.Public | flags);
         }
 
         // The public indexers of a type (properties with index parameters

@@ -100,7 +100,15 @@ namespace Bexil.Runtime.Binding
             if (typeArguments != null)
                 foreach (Type t in typeArguments) h = h * 43 + (t == null ? 11 : CallSites.TypeHash(t));
             if (extensions != null) h = h * 47 + extensions.Id;
-            return h;
+            // Mixed, so that keys differing only in high bits (types' handles
+            // are addresses) do not share the table's low-bit index.
+            uint m = (uint)h;
+            m ^= m >> 16;
+            m *= 0x85ebca6b;
+            m ^= m >> 13;
+            m *= 0xc2b2ae35;
+            m ^= m >> 16;
+            return (int)m;
         }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
