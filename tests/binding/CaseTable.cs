@@ -234,6 +234,12 @@ namespace BinderCases.Table
             Case.Set("a value of no implicit conversion", new Settable(), "Amount", 1.5)
                 .Fails("InvalidCastException", "no implicit conversion from System.Double to System.Int64, the type of Amount"),
 
+            // Accessors and operators by their metadata names.
+            Case.Call("an accessor by its name", new List<string> { "a" }, "get_Item", 0).Gives("a")
+                .Bridge("C# refuses accessors by name (CS0571); Java has no indexer syntax"),
+            Case.Static("an operator by its name", typeof(decimal), "op_Addition", 1m, 2).Gives("3")
+                .Bridge("C# refuses operators by name; Java has no operators for .NET types"),
+
             // Names that are not there.
             Case.Static("a missing name", typeof(Numbers), "Nope", 1, "s")
                 .Missing("no public static method Nope(Int32, String) on BinderCases.Numbers"),

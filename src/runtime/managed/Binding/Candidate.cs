@@ -154,15 +154,13 @@ namespace Bexil.Runtime.Binding
         static readonly System.Collections.Concurrent.ConcurrentDictionary<Type, bool> Known =
             new System.Collections.Concurrent.ConcurrentDictionary<Type, bool>();
 
-        internal static bool IsByRefLike(Type t)
+        internal static bool IsByRefLike(Type t) { return LookupCache.Find(Known, t, Read); }
+
+        static bool Read(Type t)
         {
-            bool found;
-            if (Known.TryGetValue(t, out found)) return found;
-            found = false;
             foreach (CustomAttributeData a in t.GetCustomAttributesData())
-                if (a.AttributeType.FullName == "System.Runtime.CompilerServices.IsByRefLikeAttribute") found = true;
-            if (Known.Count < Limits.Cache) Known.TryAdd(t, found);
-            return found;
+                if (a.AttributeType.FullName == "System.Runtime.CompilerServices.IsByRefLikeAttribute") return true;
+            return false;
         }
     }
 }

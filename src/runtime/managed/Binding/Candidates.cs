@@ -34,6 +34,10 @@ namespace Bexil.Runtime.Binding
                 this.set = set;
             }
 
+            internal Type Type { get { return type; } }
+            internal string Name { get { return name; } }
+            internal Set Which { get { return set; } }
+
             public bool Equals(Key o) { return type == o.type && set == o.set && string.Equals(name, o.name); }
             public override bool Equals(object o) { return o is Key && Equals((Key)o); }
             public override int GetHashCode() { return type.GetHashCode() * 31 + (name == null ? 0 : name.GetHashCode()) + (int)set; }
@@ -43,16 +47,14 @@ namespace Bexil.Runtime.Binding
 
         internal static Candidate[] Of(Type type, string name, Set set)
         {
-            var key = new Key(type, name, set);
-            Candidate[] found;
-            if (Sets.TryGetValue(key, out found)) return found;
-            found = Read(type, name, set);
-            if (Sets.Count < Limits.Cache) Sets.TryAdd(key, found);
-            return found;
+            return LookupCache.Find(Sets, new Key(type, name, set), Read);
         }
 
-        static Candidate[] Read(Type type, string name, Set set)
+        static Candidate[] Read(Key key)
         {
+            Type type = key.Type;
+            string name = key.Name;
+            Set set = key.Which;
             var list = new List<Candidate>();
             switch (set)
             {
@@ -164,8 +166,11 @@ namespace Bexil.Runtime.Binding
         // A static class's public extension methods that reflection can call.
         internal static MethodInfo[] ExtensionsOf(Type c)
         {
-            MethodInfo[] found;
-            if (ClassExtensions.TryGetValue(c, out found)) return found;
+            return LookupCache.Find(ClassExtensions, c, ReadExtensions);
+        }
+
+        static MethodInfo[] ReadExtensions(Type c)
+        {
             var list = new List<MethodInfo>();
             if (c.IsAbstract && c.IsSealed && !c.IsGenericType && c.IsDefined(typeof(System.Runtime.CompilerServices.ExtensionAttribute), false))
             {
@@ -178,9 +183,7 @@ namespace Bexil.Runtime.Binding
                     if (Candidate.IsCallable(m)) list.Add(m);
                 }
             }
-            found = list.ToArray();
-            if (ClassExtensions.Count < Limits.Cache) ClassExtensions.TryAdd(c, found);
-            return found;
+            return list.ToArray();
         }
 
         static readonly ConcurrentDictionary<Assembly, Type[]> AssemblyClasses =
@@ -189,14 +192,8 @@ namespace Bexil.Runtime.Binding
         // The public top-level static classes of an assembly that hold extension methods.
         internal static Type[] ExtensionClassesOf(Assembly a)
         {
-            Type[] found;
-            if (AssemblyClasses.TryGetValue(a, out found)) return found;
-            var list = new List<Type>();
-            foreach (Type t in LoadableTypes(a))
-                if (t.IsPublic && !t.IsNested && ExtensionsOf(t).Length > 0) list.Add(t);
-            found = list.ToArray();
-            if (AssemblyClasses.Count < Limits.Cache) AssemblyClasses.TryAdd(a, found);
-            return found;
+            return LookupCache.Find(AssemblyClasses, a, k => Array.FindAll(LoadableTypes(k),
+                t => t.IsPublic && !t.IsNested && ExtensionsOf(t).Length > 0));
         }
 
         // The types of an assembly that load; those whose dependencies are missing are passed over.

@@ -174,22 +174,17 @@ namespace Bexil.Runtime.Binding
             return s > 0 && u > 0 && u >= s;
         }
 
-        static int SignedRank(Type t)
-        {
-            if (t == typeof(sbyte)) return 1;
-            if (t == typeof(short)) return 2;
-            if (t == typeof(int)) return 3;
-            if (t == typeof(long) || t == typeof(IntPtr)) return 4;
-            return 0;
-        }
+        static readonly Type[] Signed = { typeof(sbyte), typeof(short), typeof(int), typeof(long), typeof(IntPtr) };
+        static readonly Type[] Unsigned = { typeof(byte), typeof(ushort), typeof(uint), typeof(ulong), typeof(UIntPtr) };
 
-        static int UnsignedRank(Type t)
+        // 1 to 4 by size (the native integers as the widest), 0 for other types.
+        static int SignedRank(Type t) { return Rank(Signed, t); }
+        static int UnsignedRank(Type t) { return Rank(Unsigned, t); }
+
+        static int Rank(Type[] types, Type t)
         {
-            if (t == typeof(byte)) return 1;
-            if (t == typeof(ushort)) return 2;
-            if (t == typeof(uint)) return 3;
-            if (t == typeof(ulong) || t == typeof(UIntPtr)) return 4;
-            return 0;
+            int i = Array.IndexOf(types, t);
+            return i < 0 ? 0 : Math.Min(i + 1, 4);
         }
 
         // C#'s better conversion from an argument of type s to t1 or t2: the
@@ -285,15 +280,9 @@ namespace Bexil.Runtime.Binding
         // The public op_Implicit operators a type declares itself.
         static MethodInfo[] OperatorsOf(Type t)
         {
-            MethodInfo[] found;
-            if (Operators.TryGetValue(t, out found)) return found;
-            var list = new List<MethodInfo>();
-            foreach (MethodInfo m in t.GetMethods(BindingFlags.Public | BindingFlags.Static | BindingFlags.DeclaredOnly))
-                if (m.Name == "op_Implicit" && m.IsSpecialName && m.GetParameters().Length == 1 && !m.ContainsGenericParameters)
-                    list.Add(m);
-            found = list.ToArray();
-            if (Operators.Count < Limits.Cache) Operators.TryAdd(t, found);
-            return found;
+            return LookupCache.Find(Operators, t, k => Array.FindAll(
+                k.GetMethods(BindingFlags.Public | BindingFlags.Static | BindingFlags.DeclaredOnly),
+                m => m.Name == "op_Implicit" && m.IsSpecialName && m.GetParameters().Length == 1 && !m.ContainsGenericParameters));
         }
     }
 }
