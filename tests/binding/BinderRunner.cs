@@ -24,7 +24,43 @@ static class BinderRunner
             if (problem != null) failed++;
         }
         Console.WriteLine(CaseTable.All.Length + " cases, " + failed + " failed on " + RuntimeName());
-        return failed == 0 ? 0 : 1;
+        string shared = FromThreads();
+        Console.WriteLine(shared == null ? "ok    the cache from 8 threads at once" : "FAIL  the cache from 8 threads at once: " + shared);
+        return failed == 0 && shared == null ? 0 : 1;
+    }
+
+    // Every case's site looked up from 8 threads at once, each in its own
+    // order, so entries are replaced under the readers: each lookup must
+    // give the member the table's run chose.
+    static string FromThreads()
+    {
+        var chosen = new Dictionary<Case, MemberInfo>();
+        foreach (Case c in CaseTable.All)
+        {
+            if (c.Error != null) continue;
+            CallPlan p = PlanCache.Find(KindOf(c.Kind), c.Type, c.Name, TypesOf(c.Args), c.TypeArguments, ScopeOf(c));
+            chosen[c] = (MemberInfo)p.Method ?? p.Member;
+        }
+        var cases = new List<Case>(chosen.Keys);
+        string problem = null;
+        var threads = new System.Threading.Thread[8];
+        for (int t = 0; t < threads.Length; t++)
+        {
+            int seed = t;
+            threads[t] = new System.Threading.Thread(() =>
+            {
+                var random = new Random(seed);
+                for (int i = 0; i < 20000 && problem == null; i++)
+                {
+                    Case c = cases[random.Next(cases.Count)];
+                    CallPlan p = PlanCache.Find(KindOf(c.Kind), c.Type, c.Name, TypesOf(c.Args), c.TypeArguments, ScopeOf(c));
+                    if (((MemberInfo)p.Method ?? p.Member) != chosen[c]) problem = c.Title + " bound to " + Describe(p);
+                }
+            });
+        }
+        foreach (var t in threads) t.Start();
+        foreach (var t in threads) t.Join();
+        return problem;
     }
 
     static string RuntimeName()
@@ -67,10 +103,13 @@ static class BinderRunner
     internal static ExtensionScope ScopeOf(Case c)
     {
         if (c.Using == null && !c.ReceiverAssembly) return null;
-        ExtensionScope scope;
-        if (!Scopes.TryGetValue(c, out scope))
-            Scopes[c] = scope = new ExtensionScope(c.Using ?? Type.EmptyTypes, c.ReceiverAssembly);
-        return scope;
+        lock (Scopes)
+        {
+            ExtensionScope scope;
+            if (!Scopes.TryGetValue(c, out scope))
+                Scopes[c] = scope = new ExtensionScope(c.Using ?? Type.EmptyTypes, c.ReceiverAssembly);
+            return scope;
+        }
     }
 
     // What went wrong with the case, or null.
