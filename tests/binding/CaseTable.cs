@@ -234,6 +234,9 @@ namespace BinderCases.Table
             Case.Set("a value of no implicit conversion", new Settable(), "Amount", 1.5)
                 .Fails("InvalidCastException", "no implicit conversion from System.Double to System.Int64, the type of Amount"),
 
+            // C# 13's overload resolution priority.
+            Case.Static("a higher priority wins over a better conversion", typeof(Priorities), "Pick", "s").Gives("Pick(object)"),
+
             // Accessors and operators by their metadata names.
             Case.Call("an accessor by its name", new List<string> { "a" }, "get_Item", 0).Gives("a")
                 .Bridge("C# refuses accessors by name (CS0571); Java has no indexer syntax"),
