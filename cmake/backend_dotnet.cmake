@@ -37,6 +37,7 @@ bexil_generate_csharp(generate_entries ${CMAKE_SOURCE_DIR}/src/runtime/dotnet/ge
 # shared layout.
 file(GLOB DOTNET_MANAGED_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/*.cs
+  ${CMAKE_SOURCE_DIR}/src/runtime/managed/Binding/*.cs
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/dotnet/*.cs)
 file(GLOB dotnet_refs "${DOTNET_REF_PACK}/*.dll")
 set(rsp "")

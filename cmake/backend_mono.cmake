@@ -5,10 +5,11 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MONO REQUIRED IMPORTED_TARGET mono-2)
 find_program(MCS mcs REQUIRED)
 
-# The managed helpers both backends share (with the generated shared layout),
-# plus Mono's own.
+# The managed helpers both backends share (the binder among them, and the
+# generated shared layout), plus Mono's own.
 file(GLOB MONO_MANAGED_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/*.cs
+  ${CMAKE_SOURCE_DIR}/src/runtime/managed/Binding/*.cs
   ${CMAKE_SOURCE_DIR}/src/runtime/managed/mono/*.cs)
 set(MONO_MANAGED_DLL "${CMAKE_BINARY_DIR}/managed/mono/bexil-runtime.dll")
 set(MONO_EMBEDDED_CPP "${CMAKE_BINARY_DIR}/generated/mono/embedded_assembly.cpp")

@@ -4,8 +4,9 @@
 # Without mcs (a build without the Mono backend) the .NET SDK's own compiler
 # builds them against the SDK's reference pack.
 #
-#   bexil_csharp_library(OUTPUT <dll> SOURCES <files...> [REFERENCES <dlls...>])
-# adds a custom command that makes <dll>.
+#   bexil_csharp_library(OUTPUT <dll> SOURCES <files...> [REFERENCES <dlls...>] [LANGVERSION <v>])
+# adds a custom command that makes <dll>; LANGVERSION raises mcs's default
+# language level (7.0) where a fixture needs more (7.2: `in` parameters).
 
 set(BEXIL_FIXTURE_COMPILER auto CACHE STRING "C# compiler of the fixtures and the demo: auto (mcs if installed), mcs or dotnet")
 set_property(CACHE BEXIL_FIXTURE_COMPILER PROPERTY STRINGS auto mcs dotnet)
@@ -54,8 +55,11 @@ endif()
 message(STATUS "C# compiler for fixtures and demo: ${BEXIL_CSHARP_COMPILER}")
 
 function(bexil_csharp_library)
-  cmake_parse_arguments(C "" "OUTPUT" "SOURCES;REFERENCES" ${ARGN})
+  cmake_parse_arguments(C "" "OUTPUT;LANGVERSION" "SOURCES;REFERENCES" ${ARGN})
   set(refs "")
+  if(C_LANGVERSION)
+    list(APPEND refs "-langversion:${C_LANGVERSION}")
+  endif()
   foreach(r ${C_REFERENCES})
     list(APPEND refs "-r:${r}")
   endforeach()
