@@ -26,6 +26,7 @@
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
+#include "common/diagnostics.h"
 #include "common/inline_vector.h"
 #include "loading/assembly_loading.h"
 #include "runtime/runtime.h"
@@ -248,6 +249,7 @@ jobject JNICALL channelCall(JNIEnv* env, jclass, jlong frame, jint op, jint requ
         } else if (f->memberChars > 0) {
             memberText = {f->names + (f->typeChars > 0 ? f->typeChars : 0), static_cast<std::size_t>(f->memberChars)};
         }
+        diag::CallWatch watch("Java API call of", memberText.empty() ? typeText : memberText);
         DirectArrays direct;
         copyArgumentPayloads(env, arguments(f), argCount, refs, staging, direct);
         f->prepared = direct.empty() ? 0 : 1;
