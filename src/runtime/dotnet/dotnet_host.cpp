@@ -249,10 +249,13 @@ void start(const StartOptions& options) {
     Hostfxr fx = loadHostfxr();
     BootstrapFn bootstrap;
     bool setStackCheck = false;
+    // CoreCLR puts its fault handlers in front of the JVM's while it starts.
+    faults::saveHostActions();
     {
         CollectMessages messages(fx);
         bootstrap = loadBridgeAssembly(startRuntime(fx, setStackCheck));
     }
+    faults::dispatchFaults(&ownerOf);
     const std::u16string forget = setStackCheck ? utf::fromUtf8(STACK_CHECK) : std::u16string();
     char16_t message[1024];
     int32_t n = bootstrap(HOST.operations, static_cast<int32_t>(net::OPERATION_COUNT), HOST.primitives,

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "runtime/dotnet/primitives_table.h"
+#include "runtime/fault_dispatch.h"
 #include "runtime/ref_access.h"
 #include "runtime/runtime.h"
 #include "runtime/value_abi.h"
@@ -31,6 +32,9 @@ const Host& host();
 
 // Start-up fails with this reason (a StartError naming .NET).
 [[noreturn]] void startFailure(const std::string& what);
+
+// Whose a fault signal is, for the fault dispatcher (dotnet_threads.cpp).
+faults::Owner ownerOf(int sig, siginfo_t* info, void* context);
 
 inline void* handleOf(const Ref& r) { return reinterpret_cast<void*>(detail::RefAccess::root(r)); }
 inline Ref adopt(void* handle) { return detail::RefAccess::adopt(Root{reinterpret_cast<std::uintptr_t>(handle)}); }

@@ -5,26 +5,33 @@
 // it registers; HotSpot's reserved, yellow and red zones take only the bottom
 // 16 KiB, so part of Mono's guard lies in stack that HotSpot believes usable,
 // and a Java StackOverflowError would fault there first. After each attach we
-// give back the pages that Mono protected and HotSpot had not, and, unless
-// the JDK's libjsig.so keeps the JVM's handlers first, a SIGSEGV in front of
-// Mono's sends a fault near the stack bottom outside managed code to the
-// JVM's handler (fault_routing.h says why). SIGQUIT (jcmd, jstack, kill -3)
-// stays the JVM's.
+// give back the pages that Mono protected and HotSpot had not.
+//
+// Mono's fault handlers take every SIGSEGV, SIGBUS, SIGFPE and SIGILL and
+// misread the JVM's: one near a registered thread's stack bottom is a "Stack
+// overflow" that ends the process, one on a thread Mono does not know fails
+// an assertion. So a fault reaches Mono only when Mono knows the thread and
+// the faulting instruction is code Mono compiled; every other goes to the
+// JVM (fault_dispatch.h). SIGQUIT (jcmd, jstack, kill -3) stays the JVM's.
 #include <mono/metadata/appdomain.h>
 
-#include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
-#include "runtime/mono/fault_routing.h"
+#include "runtime/fault_dispatch.h"
 #include "runtime/mono/mono_host.h"
+#include "runtime/mono/mono_threads_api.h"
+#include "runtime/mono/stack_pages.h"
 
 namespace bexil::rt::mono {
 
@@ -33,14 +40,11 @@ namespace {
 constexpr int LOW_PAGES = 16; // the low 64 KiB of a stack
 constexpr std::uintptr_t PAGE = 4096;
 
-// The bottom of each attached thread's stack, for the fault dispatcher. It
-// is read in a signal handler: initial-exec TLS needs no allocation there.
-__attribute__((tls_model("initial-exec"))) thread_local char* STACK_LOW;
-
-struct sigaction JVM_SEGV;  // the JVM's handler, saved before Mono started
 struct sigaction JVM_QUIT;
-struct sigaction MONO_SEGV; // Mono's, which the dispatcher calls for the rest
-bool DISPATCHING = false;
+
+// Set once process_vm_readv is refused: the maps are read instead.
+std::atomic<bool> READV_REFUSED{false};
+std::atomic<bool> TOLD_UNKNOWN{false};
 
 char* stackLow() {
     pthread_attr_t attr;
@@ -52,7 +56,8 @@ char* stackLow() {
     return rc == 0 ? static_cast<char*>(addr) : nullptr;
 }
 
-// Whether a byte can be read, asked of the kernel so nothing faults.
+// Whether a byte can be read, asked of the kernel so nothing faults: 1 or
+// 0, or -1 when the kernel refuses to say.
 int readable(const char* p) {
     char byte;
     iovec local{&byte, 1};
@@ -61,31 +66,39 @@ int readable(const char* p) {
     return errno == EFAULT ? 0 : -1;
 }
 
-void callHandler(const struct sigaction& act, int sig, siginfo_t* info, void* context) {
-    if (act.sa_flags & SA_SIGINFO) {
-        if (act.sa_sigaction) act.sa_sigaction(sig, info, context);
-    } else if (act.sa_handler != SIG_DFL && act.sa_handler != SIG_IGN && act.sa_handler) {
-        act.sa_handler(sig);
-    } else {
-        // Nobody handles it: die of it as the default action would.
-        signal(sig, SIG_DFL);
-        ::raise(sig);
-    }
+// The low pages' readability from /proc/self/maps; false when it cannot be read.
+bool unreadableByMaps(const char* low, uint32_t& unreadable) {
+    int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    if (n < 0 || text.empty()) return false;
+    unreadable = unreadablePages(text, reinterpret_cast<std::uintptr_t>(low), LOW_PAGES, PAGE);
+    return true;
 }
 
-void dispatchSegv(int sig, siginfo_t* info, void* context) {
-    if (nearStackBottom(info->si_addr, STACK_LOW)) {
-        auto* uc = static_cast<ucontext_t*>(context);
-        void* ip = reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
-        if (!mono_jit_info_table_find(host().domain, ip)) {
-            callHandler(JVM_SEGV, sig, info, context);
-            return;
-        }
-    }
-    callHandler(MONO_SEGV, sig, info, context);
+// Said once on stderr: without a way to tell which pages Mono protected,
+// none is given back.
+void tellUnknownOnce() {
+    if (TOLD_UNKNOWN.exchange(true)) return;
+    std::fputs("bexil: cannot tell which stack pages Mono protects (process_vm_readv is refused and "
+               "/proc/self/maps cannot be read): a Java StackOverflowError on a thread that called .NET "
+               "may end the JVM\n",
+               stderr);
 }
 
-bool libjsigPreloaded() { return dlsym(RTLD_DEFAULT, "JVM_get_signal_action") != nullptr; }
+// A fault is Mono's when Mono knows the thread and compiled the code that
+// faulted (a NullReferenceException, a managed stack overflow); asking Mono
+// about an unknown thread fails its assertion.
+faults::Owner ownerOf(int, siginfo_t*, void* context) {
+    if (!mono_thread_info_current_unchecked()) return faults::Owner::Host;
+    return mono_jit_info_table_find(host().domain, faults::faultingInstruction(context))
+               ? faults::Owner::Runtime
+               : faults::Owner::Host;
+}
 
 } // namespace
 
@@ -93,13 +106,20 @@ LowStack probeLowStack() {
     LowStack s{};
     s.low = stackLow();
     if (!s.low) return s;
-    for (int i = 0; i < LOW_PAGES; ++i) {
-        int r = readable(s.low + i * PAGE);
-        if (r < 0) { // the kernel would not say: leave this thread's pages alone
-            s.low = nullptr;
-            return s;
+    if (!READV_REFUSED.load(std::memory_order_relaxed)) {
+        int i = 0;
+        for (; i < LOW_PAGES; ++i) {
+            int r = readable(s.low + i * PAGE);
+            if (r < 0) break;
+            if (r == 0) s.unreadable |= 1u << i;
         }
-        if (r == 0) s.unreadable |= 1u << i;
+        if (i == LOW_PAGES) return s;
+        READV_REFUSED.store(true, std::memory_order_relaxed);
+        s.unreadable = 0;
+    }
+    if (!unreadableByMaps(s.low, s.unreadable)) {
+        tellUnknownOnce();
+        s.low = nullptr; // leave this thread's pages alone
     }
     return s;
 }
@@ -112,24 +132,16 @@ void giveBackGuardPages(const LowStack& before) {
     for (int i = 0; i < LOW_PAGES; ++i) {
         if (taken & (1u << i)) mprotect(before.low + i * PAGE, PAGE, PROT_READ | PROT_WRITE);
     }
-    STACK_LOW = before.low;
 }
 
 void saveHostSignals() {
-    sigaction(SIGSEGV, nullptr, &JVM_SEGV);
     sigaction(SIGQUIT, nullptr, &JVM_QUIT);
+    faults::saveHostActions();
 }
 
 void restoreHostSignals() {
     sigaction(SIGQUIT, &JVM_QUIT, nullptr);
-    // With libjsig.so the JVM's handler stays first and chains to Mono's;
-    // a dispatcher would only sit between them.
-    if (libjsigPreloaded() || DISPATCHING) return;
-    sigaction(SIGSEGV, nullptr, &MONO_SEGV);
-    if (!(MONO_SEGV.sa_flags & SA_SIGINFO)) return; // not Mono's: nothing to put in front of
-    struct sigaction ours = MONO_SEGV;
-    ours.sa_sigaction = dispatchSegv;
-    if (sigaction(SIGSEGV, &ours, nullptr) == 0) DISPATCHING = true;
+    faults::dispatchFaults(&ownerOf);
 }
 
 } // namespace bexil::rt::mono

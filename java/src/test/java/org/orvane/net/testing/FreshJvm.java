@@ -104,6 +104,7 @@ public final class FreshJvm {
         private int limitSeconds = DEFAULT_LIMIT_SECONDS;
         private boolean fromJar;
         private Path jar;
+        private final List<String> launcher = new ArrayList<>();
 
         public Launch(Class<?> mainClass) {
             this.mainClass = mainClass;
@@ -153,6 +154,12 @@ public final class FreshJvm {
             return this;
         }
 
+        /** Starts the JVM through a launcher command, e.g. one that restricts its system calls. */
+        public Launch launcher(String... command) {
+            launcher.addAll(List.of(command));
+            return this;
+        }
+
         public Launch limitSeconds(int seconds) {
             limitSeconds = seconds;
             return this;
@@ -166,12 +173,12 @@ public final class FreshJvm {
         public Result run() {
             String java = System.getProperty("bexil.java", "java");
             String mode = System.getProperty("bexil.jvmMode", "plain");
-            List<String> cmd = new ArrayList<>();
+            List<String> cmd = new ArrayList<>(launcher);
             cmd.add(java);
             if (!mode.equals("plain")) cmd.add("-Xcheck:jni");
             for (String p : new String[] {"org.orvane.net.library", "org.orvane.net.runtime", "bexil.runtime",
                     "bexil.fixtures", "bexil.testClasspath", "bexil.java", "bexil.jvmMode", "bexil.jar",
-                    "bexil.testClasses"}) {
+                    "bexil.testClasses", "bexil.faultLibrary", "bexil.withoutProcessVmReadv"}) {
                 String v = System.getProperty(p);
                 if (v != null && !(fromJar && p.equals("org.orvane.net.library")) && !droppedProperties.contains(p))
                     cmd.add("-D" + p + "=" + v);
