@@ -6,6 +6,7 @@
 #include <string>
 
 #include "boundary/api_channel.h"
+#include "boundary/java_callbacks.h"
 #include "boundary/java_errors.h"
 #include "runtime/runtime.h"
 
@@ -63,6 +64,8 @@ void endJvm(int status) {
 
 } // namespace
 
+JavaVM* javaVm() noexcept { return JVM.load(); }
+
 namespace detail {
 
 void startRuntimeOnce(JNIEnv* env) {
@@ -78,10 +81,12 @@ void startRuntimeOnce(JNIEnv* env) {
                             policy + "\"");
     }
     options.endHost = &endJvm;
+    useJavaCallbacks();
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
     // The API's natives, with the runtime running: finding their class may
     // initialise it, and its initialiser makes a call of the natives.
     registerApiChannel(env);
+    registerJavaCallbacks(env);
 }
 
 } // namespace detail

@@ -96,7 +96,9 @@
     X(apiFail, ApiFail, Int32(Exception, Memory))                                 \
     X(apiDeliver, ApiDeliver, Int32(Memory, Memory, Int32, Memory, Int32))        \
     X(apiPrepareArrays, ApiPrepareArrays, Void(Memory, Int32))                   \
-    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory, Int32))
+    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory, Int32)) \
+    /* Calls from .NET into Java: the host's entries (CoreCLR's function pointers) */ \
+    X(installJavaCalls, InstallJavaCalls, Void(Memory))
 
 namespace bexil::rt::net {
 
