@@ -9,6 +9,7 @@
 
 #include "boundary/api_channel.h"
 #include "boundary/failure_output.h"
+#include "boundary/java_callbacks.h"
 #include "boundary/java_errors.h"
 #include "common/diagnostics.h"
 #include "runtime/runtime.h"
@@ -100,6 +101,8 @@ void endJvm(int status) {
 
 } // namespace
 
+JavaVM* javaVm() noexcept { return JVM.load(); }
+
 namespace detail {
 
 void startRuntimeOnce(JNIEnv* env) {
@@ -123,6 +126,7 @@ void startRuntimeOnce(JNIEnv* env) {
     diag::TOPICS.store(topics, std::memory_order_relaxed);
     FAILURE_OUTPUT.store(output, std::memory_order_relaxed);
     options.endHost = &endJvm;
+    useJavaCallbacks();
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
     if (diag::on(diag::Bind)) {
         rt::CallScope call;
@@ -131,6 +135,7 @@ void startRuntimeOnce(JNIEnv* env) {
     // The API's natives, with the runtime running: finding their class may
     // initialise it, and its initialiser makes a call of the natives.
     registerApiChannel(env);
+    registerJavaCallbacks(env);
 }
 
 } // namespace detail

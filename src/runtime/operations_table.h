@@ -79,7 +79,9 @@
     X(apiFail, ApiFail, Int32(Exception error, Memory frame))                                                 \
     X(apiDeliver, ApiDeliver, Int32(Memory frame, Memory area, Int32 capacity, Memory records, Int32 recordCount)) \
     X(apiPrepareArrays, ApiPrepareArrays, Void(Memory frame, Int32 argCount))                                 \
-    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))
+    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))                                 \
+    /* Calls from .NET into Java: the host's entries (CoreCLR's function pointers) */                         \
+    X(installJavaCalls, InstallJavaCalls, Void(Memory entries))
 
 namespace bexil::rt::net {
 

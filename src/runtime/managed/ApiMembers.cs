@@ -58,11 +58,14 @@ namespace Bexil.Runtime
             return slots;
         }
 
+        // Whether the arguments' run-time types are a site's key: not with a
+        // null (no type) or a Java callback (which converts to a parameter's
+        // delegate type, chosen by the candidates' parameters).
         static bool Keyable(object[] args)
         {
             if (args.Length > KeySlotCount) return false;
             for (int i = 0; i < args.Length; i++)
-                if (args[i] == null) return false;
+                if (args[i] == null || args[i] is JavaCallback) return false;
             return true;
         }
 
@@ -77,6 +80,7 @@ namespace Bexil.Runtime
             if (!Keyable(args))
             {
                 MethodInfo m = WithNulls(type, isStatic, Text(name, nameLength), args);
+                JavaCallbacks.Adapt(m, args);
                 object made = Invoke(m, isStatic ? null : target, args);
                 return m.ReturnType == typeof(void) ? ApiValues.NoValue : made;
             }
@@ -271,6 +275,8 @@ namespace Bexil.Runtime
         static bool Takes(Type p, object value)
         {
             if (p.IsByRef || p.IsPointer) return false;
+            var callback = value as JavaCallback;
+            if (callback != null) return callback.ConvertsTo(p);
             Type nullable = Nullable.GetUnderlyingType(p);
             if (value == null) return !p.IsValueType || nullable != null;
             if (p.IsInstanceOfType(value)) return true;
@@ -342,6 +348,7 @@ namespace Bexil.Runtime
                 var candidates = new List<MethodBase>(type.GetConstructors());
                 MethodBase c = Choose(candidates, args);
                 if (c == null) throw Missing("constructor", type.Name, type, args, candidates);
+                JavaCallbacks.Adapt(c, args);
                 return Invoke(c, null, args);
             }
             CallSites.Site site = lastCreation;
@@ -419,7 +426,7 @@ namespace Bexil.Runtime
                 if (isStatic && !field.IsStatic) throw InstanceOnly("field", field, type);
                 if (field.IsLiteral || field.IsInitOnly)
                     throw new FieldAccessException(field.Name + " of " + type + " is read-only");
-                field.SetValue(field.IsStatic ? null : target, value);
+                field.SetValue(field.IsStatic ? null : target, JavaCallbacks.Adapt(value, field.FieldType));
                 return;
             }
             var property = (PropertyInfo)site.Member;
@@ -428,7 +435,7 @@ namespace Bexil.Runtime
             if (isStatic && !setter.IsStatic) throw InstanceOnly("property", property, type);
             try
             {
-                site.Assign(setter.IsStatic ? null : target, value);
+                site.Assign(setter.IsStatic ? null : target, JavaCallbacks.Adapt(value, property.PropertyType));
             }
             catch (TargetInvocationException e) when (e.InnerException != null)
             {

@@ -104,9 +104,39 @@ namespace Bexil.Runtime
                 }
                 case ApiCodes.CoreLibrary:
                     return typeof(object).Assembly;
+                case ApiCodes.Subscribe:
+                {
+                    object t = ApiTarget(target);
+                    return JavaEvents.Subscribe(t, t.GetType(), Text(name, nameLength), ApiValues.Decode(ref slots[0]));
+                }
+                case ApiCodes.SubscribeStatic:
+                    return JavaEvents.Subscribe(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength),
+                                                Text(name, nameLength), ApiValues.Decode(ref slots[0]));
+                case ApiCodes.CallAsync:
+                {
+                    object t = ApiTarget(target);
+                    return JavaTasks.Call(t, t.GetType(), false, name, nameLength, ApiValues.Decode(slots, argCount));
+                }
+                case ApiCodes.CallAsyncStatic:
+                    return JavaTasks.Call(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
+                                          nameLength, ApiValues.Decode(slots, argCount));
+                case ApiCodes.Throw:
+                {
+                    var e = RootPages.Get(target) as Exception;
+                    if (e == null) throw new ArgumentException("bexil: the record to raise holds no exception");
+                    throw new Raised(e);
+                }
+                case ApiCodes.Implement:
+                    return JavaProxies.Implement(ApiMembers.FindType(ApiAssembly(target), type, typeLength),
+                                                 ApiValues.Decode(ref slots[0]));
             }
             throw new ArgumentException("bexil: no API operation " + op);
         }
+
+        static string Text(char* chars, int length) { return new string(chars, 0, length); }
+
+        // Hands the host's entries for calls into Java to managed code (CoreCLR's function pointers).
+        public static void InstallJavaCalls(IntPtr entries) { NativeHost.InstallJavaCalls(entries); }
 
         // The object a call is made on; a held null has no members.
         static object ApiTarget(int record)

@@ -37,7 +37,7 @@ final class Arguments {
     static final String SUPPORTED = "String, Integer, Long, Short, Byte, Character, Boolean, Double, Float, "
             + "java.math.BigDecimal, java.util.Date, java.time.Instant, LocalDateTime, OffsetDateTime, LocalDate, "
             + "Duration, a NetObject, an array of byte, short, int, long, float, double, char, boolean, String or "
-            + "NetObject, or null";
+            + "NetObject, a lambda or @FunctionalInterface object (for a delegate), or null";
 
     private Arguments() {}
 
@@ -104,6 +104,11 @@ final class Arguments {
             f.bits(i, Tags.TIME_SPAN, durationTicks((Duration) v, i));
         } else if (c.isArray()) {
             array(f, i, v, c);
+        } else if (v instanceof Callbacks.Implementation) {
+            f.object(i, Tags.CALLBACK, v, -1, 0);
+        } else if (Callbacks.isFunctional(c)) {
+            // A lambda or functional object, for a delegate-typed parameter: its method's parameter count.
+            f.object(i, Tags.CALLBACK, v, Callbacks.arity(c), 0);
         } else {
             throw unsupported(i, c);
         }

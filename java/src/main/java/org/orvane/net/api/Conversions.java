@@ -94,7 +94,7 @@ final class Conversions {
         return t;
     }
 
-    private static Class<?> box(Class<?> primitive) {
+    static Class<?> box(Class<?> primitive) {
         if (primitive == int.class) return Integer.class;
         if (primitive == long.class) return Long.class;
         if (primitive == short.class) return Short.class;

@@ -261,6 +261,57 @@ public class NetObject implements AutoCloseable {
     }
 
     /**
+     * Subscribes a Java handler to an event of this object: a lambda, method reference or
+     * {@code @FunctionalInterface} object whose method takes as many
+     * parameters as the event's handler type ({@code (sender, args) -> ...}
+     * for an {@code EventHandler}). .NET calls it on the thread that raises
+     * the event, with the arguments converted as {@link Callbacks} says.
+     *
+     * @param event the event's name
+     * @param handler the Java handler
+     * @return the subscription, whose {@code close()} removes exactly this handler
+     * @throws IllegalArgumentException if the handler is not a functional object
+     * @throws org.orvane.net.NetException if there is no such event, or the handler does not fit it
+     */
+    public NetSubscription subscribe(String event, java.lang.Object handler) {
+        Objects.requireNonNull(event, "event");
+        Callbacks.checkFunctional(handler, "handler");
+        int use = enter();
+        try {
+            return new NetSubscription(Calls.call(Channel.SUBSCRIBE, handle, null, event, NetObject.class, Target.HELD,
+                    new java.lang.Object[] {handler}));
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
+     * Calls a method that returns a {@code Task} or {@code Task<T>} and
+     * answers a future of its result, converted to {@code type} as
+     * {@link #call(Class, String, Object...)} converts. When the method
+     * takes one more parameter, a {@code CancellationToken}, after the
+     * arguments, the API supplies it, and cancelling the future cancels it.
+     * The future is completed on the thread that completes the task.
+     *
+     * @param type the Java type of the task's result ({@code Void.class} for a plain {@code Task})
+     * @param method the method's name
+     * @param args the arguments
+     * @param <T> the result's type
+     * @return the future of the task's result
+     * @throws org.orvane.net.NetException if the call itself fails, or its result is not a task
+     */
+    public <T> java.util.concurrent.CompletableFuture<T> callAsync(Class<T> type, String method,
+            java.lang.Object... args) {
+        NetFuture<T> future = NetFuture.of(type, method, args);
+        int use = enter();
+        try {
+            return future.call(Channel.CALL_ASYNC, handle, null, method, args);
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
      * Reads a property, or else a public field, and holds its value.
      *
      * @param name the property's or field's name

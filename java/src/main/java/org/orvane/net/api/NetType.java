@@ -116,6 +116,72 @@ public final class NetType {
     }
 
     /**
+     * Subscribes a Java handler to a static event of this type, as
+     * {@link NetObject#subscribe(String, Object)} does for an object's.
+     *
+     * @param event the event's name
+     * @param handler the Java handler
+     * @return the subscription, whose {@code close()} removes exactly this handler
+     * @throws org.orvane.net.NetException if there is no such static event, or the handler does not fit it
+     */
+    public NetSubscription subscribe(String event, java.lang.Object handler) {
+        Objects.requireNonNull(event, "event");
+        Callbacks.checkFunctional(handler, "handler");
+        int use = assembly.enter();
+        try {
+            return new NetSubscription(Calls.call(Channel.SUBSCRIBE_STATIC, assembly.handle(), name, event,
+                    NetObject.class, Target.HELD, new java.lang.Object[] {handler}));
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
+     * Calls a static method that returns a task, as
+     * {@link NetObject#callAsync(Class, String, Object...)} does.
+     *
+     * @param type the Java type of the task's result ({@code Void.class} for a plain {@code Task})
+     * @param method the method's name
+     * @param args the arguments
+     * @param <T> the result's type
+     * @return the future of the task's result
+     */
+    public <T> java.util.concurrent.CompletableFuture<T> callAsync(Class<T> type, String method,
+            java.lang.Object... args) {
+        NetFuture<T> future = NetFuture.of(type, method, args);
+        int use = assembly.enter();
+        try {
+            return future.call(Channel.CALL_ASYNC_STATIC, assembly.handle(), name, method, args);
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
+     * A .NET object of this interface type whose methods call the Java
+     * object's: a .NET method {@code Name} calls the Java public method
+     * {@code Name} or {@code name} of as many parameters ({@code Dispose}
+     * also {@code close}), or else a lambda's one method. The proxy type is
+     * made at run time, once per interface. The Java object stays reachable
+     * while .NET holds the proxy.
+     *
+     * @param implementation the Java object
+     * @return the proxy, held
+     * @throws org.orvane.net.NetException if this type is not an interface, or has generic methods or
+     *     ref/out parameters
+     */
+    public NetObject implement(java.lang.Object implementation) {
+        Objects.requireNonNull(implementation, "implementation");
+        int use = assembly.enter();
+        try {
+            return Calls.call(Channel.IMPLEMENT, assembly.handle(), name, null, NetObject.class, Target.HELD,
+                    new java.lang.Object[] {new Callbacks.Implementation(implementation)});
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
      * Reads a static property, or else a public static field, and holds its value.
      *
      * @param name the property's or field's name
