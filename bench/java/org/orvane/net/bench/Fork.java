@@ -36,6 +36,9 @@ public final class Fork {
 
     static long sink;
 
+    /** bench.rows=raw: the raw natives' rows, their floors, margins and scaling only. */
+    static final boolean RAW_ONLY = "raw".equals(System.getProperty("bench.rows", ""));
+
     private Fork() {}
 
     /** An operation of the bridge, the least JNI reads its signature needs, and whether its row releases a handle. */
@@ -158,15 +161,21 @@ public final class Fork {
         }
 
         Op nativeString = operations.get(0).op;
-        report("nativeString + deleteHelper, 2000 Java frames deep", measure(n -> deep(2000, nativeString, n)));
-        for (int threads : new int[] {2, 4, 8, 16})
-            report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
+        if (!RAW_ONLY) {
+            report("nativeString + deleteHelper, 2000 Java frames deep", measure(n -> deep(2000, nativeString, n)));
+            for (int threads : new int[] {2, 4, 8, 16})
+                report("nativeString + deleteHelper, " + threads + " threads", measureParallel(threads, nativeString));
+        }
         double invoke8 = report(INVOKE_NATIVE + EIGHT, measureParallel(8, operations.get(1).op));
         // How invokeNative scales with threads, against what the floors under it allow.
         ratio("scaling: invokeNative's throughput on 8 threads / on 1, over the empty JNI call's",
                 (invoke1 / invoke8) / (empty1 / empty8));
         ratio("scaling: invokeNative's throughput on 8 threads / on 1, over the runtime entry's",
                 (invoke1 / invoke8) / (entryFloor / entry8));
+        if (RAW_ONLY) {
+            System.out.println("SINK\t" + sink);
+            return;
+        }
         for (String method : new String[] {"CachedInvoke", "LookupAndInvoke"}) {
             String name = method.equals("CachedInvoke") ? "in .NET: cached MethodInfo.Invoke of Add"
                     : "in .NET: Type.GetMethod + Invoke of Add";

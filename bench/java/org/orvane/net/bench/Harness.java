@@ -24,7 +24,8 @@ import java.util.Map;
  * runtime and "(base)"), bench.tinylib, bench.fixture, bench.unmanagedEntry
  * (the .NET-compiled assembly of the CoreCLR runtime-entry floor), and
  * optionally bench.server (the comparator's server command, its words
- * separated by the path separator).
+ * separated by the path separator) and bench.rows ("raw": only the raw
+ * natives' rows, floors, margins and scaling).
  */
 public final class Harness {
     static final String EMPTY = "empty JNI call";
@@ -54,6 +55,7 @@ public final class Harness {
                 List<String> cmd = new ArrayList<>(List.of(require("bench.java"), "-cp", require("bench.classpath"),
                         "-Dorg.orvane.net.library=" + lib.getValue(),
                         "-Dbench.unmanagedEntry=" + System.getProperty("bench.unmanagedEntry", ""),
+                        "-Dbench.rows=" + System.getProperty("bench.rows", ""),
                         Fork.class.getName(), require("bench.tinylib"), require("bench.fixture")));
                 if (!server.isEmpty()) cmd.addAll(List.of(server.split(File.pathSeparator)));
                 Map<String, Double> ratioRows = new LinkedHashMap<>();
