@@ -36,6 +36,17 @@ namespace Bench
     public static class Entry
     {
         public static void DoNothing() { }
+
+        // The floor of an entry point that makes an object: a new object with
+        // two reference fields (as a result holder has) into an array slot.
+        static readonly object[] Slots = new object[1024];
+
+        public static void MakeObject(int slot) { Slots[slot & 1023] = new Made(); }
+    }
+
+    public sealed class Made
+    {
+        public string First, Second;
     }
 
     // The same Add called inside .NET through reflection, for scale. Each

@@ -7,12 +7,13 @@
 // units copied (an empty text's not), each value checked to be a String
 // once, each wrapper's handle through a field remembered for its exact class
 // (its class read and compared: a subclass may declare a "plongObj" of its
-// own), and a Java string made for a text result. The runtime-entry floor is
+// own), and a Java string made for a text result (from native text, as
+// the bridge has it). The runtime-entry floor is
 // one call of an empty managed method: on CoreCLR an [UnmanagedCallersOnly]
-// method through its address; on Mono the two thread-state transitions out
-// of the GC-safe state a JVM thread keeps outside calls and back, and
-// between them the method's unmanaged thunk. Also Mono's two transitions
-// alone, and nativeString's part on Mono.
+// method through its address; on Mono the method's unmanaged thunk called
+// from the GC-safe state a JVM thread keeps outside calls (its wrapper makes
+// the two thread-state transitions). Also on Mono: the same call as the
+// bridge makes it, the two transitions alone, and nativeString's part.
 #include <dlfcn.h>
 #include <jni.h>
 
@@ -29,6 +30,8 @@ jweak WRAPPER_CLASS;
 jfieldID PLONG_OBJ;
 void (*UNMANAGED_ENTRY)();         // CoreCLR
 void (*MONO_ENTRY)(void** exception); // Mono: the thunk of Bench.Entry.DoNothing
+void (*UNMANAGED_MAKER)(int32_t);             // CoreCLR: an object made into an array slot
+void (*MONO_MAKER)(int32_t, void** exception); // Mono: the thunk of Bench.Entry.MakeObject
 
 // The reads of a String: its length, then its UTF-16 text into a buffer of
 // room code units (none when it does not fit, which the caller counts as a
@@ -90,7 +93,7 @@ F lookUp(void* mono, const char* name) {
     return reinterpret_cast<F>(dlsym(mono, name));
 }
 
-void* monoEntryThunk(void* mono, const char* fixture) {
+void* monoEntryThunk(void* mono, const char* fixture, const char* name, int parameters) {
     auto open = lookUp<void* (*)(void*, const char*)>(mono, "mono_domain_assembly_open");
     auto image = lookUp<void* (*)(void*)>(mono, "mono_assembly_get_image");
     auto cls = lookUp<void* (*)(void*, const char*, const char*)>(mono, "mono_class_from_name");
@@ -102,7 +105,7 @@ void* monoEntryThunk(void* mono, const char* fixture) {
     void* found = nullptr;
     if (void* a = open(MONO_ROOT_DOMAIN(), fixture))
         if (void* k = cls(image(a), "Bench", "Entry"))
-            if (void* m = method(k, "DoNothing", 0)) found = thunk(m);
+            if (void* m = method(k, name, parameters)) found = thunk(m);
     MONO_INFO = MONO_ENTER_SAFE(&stackdata);
     return found;
 }
@@ -137,17 +140,45 @@ JNIEXPORT jboolean JNICALL Java_org_orvane_net_bench_EmptyNative_prepare(JNIEnv*
         !monoInfo())
         return JNI_FALSE;
     const char* path = env->GetStringUTFChars(fixture, nullptr);
-    MONO_ENTRY = reinterpret_cast<void (*)(void**)>(monoEntryThunk(mono, path));
+    MONO_ENTRY = reinterpret_cast<void (*)(void**)>(monoEntryThunk(mono, path, "DoNothing", 0));
+    MONO_MAKER = reinterpret_cast<void (*)(int32_t, void**)>(monoEntryThunk(mono, path, "MakeObject", 1));
     env->ReleaseStringUTFChars(fixture, path);
-    return MONO_ENTRY ? JNI_TRUE : JNI_FALSE;
+    return MONO_ENTRY && MONO_MAKER ? JNI_TRUE : JNI_FALSE;
 }
 
-// The runtime-entry floor: one call of the empty managed method.
+// On CoreCLR, the [UnmanagedCallersOnly] method that makes an object (Mono's
+// is found by prepare).
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_prepareMaker(JNIEnv*, jclass, jlong maker) {
+    UNMANAGED_MAKER = reinterpret_cast<void (*)(int32_t)>(static_cast<std::intptr_t>(maker));
+}
+
+// The runtime entry of a call that makes an object: the empty entry's
+// crossing, and a new object stored into an array slot.
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_runtimeEntryMaking(JNIEnv*, jclass, jint slot) {
+    if (UNMANAGED_MAKER) {
+        UNMANAGED_MAKER(slot);
+        return;
+    }
+    void* exception = nullptr;
+    MONO_MAKER(slot, &exception); // from the GC-safe state, as the empty entry
+}
+
+// The runtime-entry floor: one call of the empty managed method. On Mono
+// it is made from the GC-safe state a JVM thread keeps between calls: the
+// thunk's own wrapper makes the two transitions, which costs less than the
+// bridge's two made around a thunk called GC-unsafe (monoEntryAsBridge).
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_runtimeEntry(JNIEnv*, jclass) {
     if (UNMANAGED_ENTRY) {
         UNMANAGED_ENTRY();
         return;
     }
+    void* exception = nullptr;
+    MONO_ENTRY(&exception);
+}
+
+// Mono: the empty managed call as the bridge makes it, the two transitions
+// made around a thunk called in the GC-unsafe state.
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_monoEntryAsBridge(JNIEnv*, jclass) {
     void* stackdata;
     void* exception = nullptr;
     MONO_EXIT_SAFE(monoInfo(), &stackdata);
@@ -220,15 +251,23 @@ JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_mutateReads(JNIEnv
     return sum + readText(env, static_cast<jstring>(value), text + 256, 256);
 }
 
+// The text invokeForString's floor answers with, copied once: the bridge
+// has its result's text from the runtime, not from Java.
+jchar RESULT_TEXT[256];
+jsize RESULT_LENGTH = -1;
+
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_rememberResult(JNIEnv* env, jclass, jstring result) {
+    RESULT_LENGTH = static_cast<jsize>(readText(env, result, RESULT_TEXT, 256));
+}
+
 // invokeForString's reads and result: the method name's text, the target's
-// handle, and a Java string of the result's text (given here).
+// handle, and a Java string of the result's text (remembered above).
 JNIEXPORT jstring JNICALL Java_org_orvane_net_bench_EmptyNative_stringCallReads(JNIEnv* env, jclass, jobject self,
-                                                                                jstring name, jstring result) {
-    jchar text[512];
+                                                                                jstring name) {
+    jchar text[256];
     jlong n = readText(env, name, text, 256) + readHandle(env, self);
-    jlong length = readText(env, result, text + 256, 256); // stands for the text the call gives
-    if (n < 0 || length < 0) return nullptr;
-    return env->NewString(text + 256, static_cast<jsize>(length));
+    if (n < 0 || RESULT_LENGTH < 0) return nullptr;
+    return env->NewString(RESULT_TEXT, RESULT_LENGTH);
 }
 
 // nativeString's reads: its text.

@@ -26,10 +26,19 @@ final class CallSubjects {
      * nothing, from the assembly at unmanagedEntry (compiled for .NET); 0 on Mono.
      */
     long unmanagedEntry(String unmanagedEntry) {
+        return unmanagedAddress(unmanagedEntry, "Address");
+    }
+
+    /** As unmanagedEntry, the [UnmanagedCallersOnly] method that makes an object. */
+    long unmanagedMaker(String unmanagedEntry) {
+        return unmanagedAddress(unmanagedEntry, "MakerAddress");
+    }
+
+    private long unmanagedAddress(String unmanagedEntry, String method) {
         if (System.getProperty("org.orvane.net.library", "").contains("libbexil-mono")) return 0;
         if (unmanagedEntry.isEmpty()) throw new IllegalStateException("bench.unmanagedEntry is not set");
         org.orvane.net.Object from = new org.orvane.net.Object(org.orvane.net.Object.loadAssmbly(unmanagedEntry));
-        org.orvane.net.Object.invokeStaticGenericNative(from, "Bench.UnmanagedEntry", "Address", new Object[0],
+        org.orvane.net.Object.invokeStaticGenericNative(from, "Bench.UnmanagedEntry", method, new Object[0],
                 new String[0], holder);
         long address = Long.parseLong(holder.invokeForString("getValue"));
         calc.invokeGenericNative("Add", values, types, holder);

@@ -20,6 +20,12 @@ final class EmptyNative {
 
     static native void runtimeEntry();
 
+    /** On CoreCLR, the address of the [UnmanagedCallersOnly] method that makes an object (0 on Mono). */
+    static native void prepareMaker(long maker);
+
+    /** The runtime entry of a call that makes an object: a new object into array slot slot % 1024. */
+    static native void runtimeEntryMaking(int slot);
+
     static native long invokeReads(Object self, String name, Object[] values, String[] types);
 
     static native long genericReads(Object self, String name, Object[] values, String[] types, Object holder);
@@ -34,11 +40,16 @@ final class EmptyNative {
 
     static native long mutateReads(Object self, String property, Object value, String type);
 
-    static native String stringCallReads(Object self, String name, String result);
+    /** Copies the text that stringCallReads answers with, once. */
+    static native void rememberResult(String text);
+
+    static native String stringCallReads(Object self, String name);
 
     static native long textReads(String value);
 
     static native void monoTransitions();
+
+    static native void monoEntryAsBridge();
 
     static native void monoString(String value);
 }

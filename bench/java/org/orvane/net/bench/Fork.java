@@ -62,6 +62,8 @@ public final class Fork {
         boolean mono = EmptyNative.prepare(org.orvane.net.Object.class, s.types[0],
                 s.unmanagedEntry(System.getProperty("bench.unmanagedEntry", "")), args[1]);
 
+        EmptyNative.prepareMaker(s.unmanagedMaker(System.getProperty("bench.unmanagedEntry", "")));
+
         Op empty = n -> {
             for (int i = 0; i < n; i++) EmptyNative.empty();
         };
@@ -85,16 +87,23 @@ public final class Fork {
             s.attachThisThread();
             entry.run(n);
         }));
+        report(MAKING, measure(n -> {
+            for (int i = 0; i < n; i++) EmptyNative.runtimeEntryMaking(i);
+        }));
         if (mono) {
             report("floor: Mono's two thread-state transitions of a call", measure(n -> {
                 for (int i = 0; i < n; i++) EmptyNative.monoTransitions();
             }));
+            report("runtime entry as the bridge makes it: the two transitions around the thunk called GC-unsafe",
+                    measure(n -> {
+                        for (int i = 0; i < n; i++) EmptyNative.monoEntryAsBridge();
+                    }));
             report("floor: nativeString's text read, transitions and Mono's own string", measure(n -> {
                 for (int i = 0; i < n; i++) EmptyNative.monoString("bench");
             }));
         }
 
-        String holderText = s.holder.invokeForString("getValue");
+        EmptyNative.rememberResult(s.holder.invokeForString("getValue"));
         List<Measured> operations = List.of(
                 new Measured("nativeString + deleteHelper", n -> {
                     for (int i = 0; i < n; i++) s.bridge.deleteHelper(s.bridge.nativeString("bench"));
@@ -150,7 +159,7 @@ public final class Fork {
                     for (int i = 0; i < n; i++) sink += s.holder.invokeForString("getValue").length();
                 }, n -> {
                     for (int i = 0; i < n; i++)
-                        sink += EmptyNative.stringCallReads(s.holder, "getValue", holderText).length();
+                        sink += EmptyNative.stringCallReads(s.holder, "getValue").length();
                 }, false));
         double invoke1 = 0;
         for (Measured m : operations) {
@@ -202,6 +211,7 @@ public final class Fork {
     static final String FRAME = "deleteHelper(0): no runtime entry";
     static final String ENTRY = "floor: runtime entry (one empty managed call)";
     static final String EIGHT = ", 8 threads";
+    static final String MAKING = "runtime entry that makes an object into an array slot (no floor: the runtime's own allocation)";
 
     /** Runs op under depth more Java frames. */
     static void deep(int depth, Op op, int n) {
