@@ -10,9 +10,10 @@ import java.util.concurrent.CyclicBarrier;
  * One fork of the benchmark, in a JVM of its own: warms each operation up,
  * times several batches and prints "RESULT<tab>operation<tab>ns per call"
  * (the median batch) for each, with its floors; and "RATIO<tab>margin:
- * operation<tab>ratio", its time over its combined floor in this fork: the
+ * operation<tab>ratio", its time over its combined floor in this fork (the
  * least JNI reads of its signature, one empty call into the runtime, and
- * deleteHelper(0) where the row releases a handle. Arguments: the harness's native library and
+ * deleteHelper(0) where the row releases a handle, run as one loop), timed
+ * in turns with it batch by batch: the median of the pairs' ratios. Arguments: the harness's native library and
  * the benchmark's C# assembly, then the command that starts the loopback
  * comparator's server (none: no comparator row). A row named "..., N threads" runs the
  * operation on N threads at once; its ns per call is the wall-clock time
@@ -163,10 +164,19 @@ public final class Fork {
                 }, false));
         double invoke1 = 0;
         for (Measured m : operations) {
-            double ns = report(m.name, measure(m.op));
+            // The combined floor as one loop: its reads, the runtime entry,
+            // and deleteHelper(0) where the row releases a handle.
+            Op combined = n -> {
+                if (m.reads != null) m.reads.run(n);
+                entry.run(n);
+                if (m.release) frame.run(n);
+            };
+            double[] paired = measurePaired(m.op, combined);
+            double ns = report(m.name, paired[0]);
             if (m.name.equals(INVOKE_NATIVE)) invoke1 = ns;
-            double reads = m.reads == null ? 0 : report("floor: " + m.name + ": its JNI reads", measure(m.reads));
-            ratio("margin: " + m.name, ns / (reads + entryFloor + (m.release ? release : 0)));
+            if (m.reads != null) report("floor: " + m.name + ": its JNI reads", measure(m.reads));
+            report("floor: " + m.name + ": combined", paired[1]);
+            ratio("margin: " + m.name, paired[2]);
         }
 
         Op nativeString = operations.get(0).op;
@@ -248,6 +258,44 @@ public final class Fork {
         double[] perCall = new double[BATCHES];
         for (int b = 0; b < BATCHES; b++) perCall[b] = (double) time(op, batch) / ((long) batch * callsPerRun);
         return median(perCall);
+    }
+
+    /**
+     * An operation and its floor timed in turns, batch by batch after both
+     * are warm, so that a change of machine load falls on both alike: the
+     * median ns per call of each, and the median over the pairs of batches
+     * of the operation's time over the floor's.
+     */
+    static double[] measurePaired(Op op, Op floor) {
+        int nOp = calibrate(op), nFloor = calibrate(floor);
+        long warmupEnd = System.nanoTime() + WARMUP_NS;
+        long tOp = 1, tFloor = 1;
+        while (System.nanoTime() < warmupEnd) {
+            tOp = time(op, nOp);
+            tFloor = time(floor, nFloor);
+        }
+        int batchOp = batchSize(nOp, tOp), batchFloor = batchSize(nFloor, tFloor);
+        double[] opNs = new double[PAIRS], floorNs = new double[PAIRS], ratios = new double[PAIRS];
+        for (int b = 0; b < PAIRS; b++) {
+            opNs[b] = (double) time(op, batchOp) / batchOp;
+            floorNs[b] = (double) time(floor, batchFloor) / batchFloor;
+            ratios[b] = opNs[b] / floorNs[b];
+        }
+        return new double[] {median(opNs), median(floorNs), median(ratios)};
+    }
+
+    static final int PAIRS = 9;
+
+    /** A count of calls that takes at least 10 ms. */
+    static int calibrate(Op op) {
+        int n = 100;
+        while (time(op, n) < 10_000_000L) n *= 2;
+        return n;
+    }
+
+    /** The count of calls of about BATCH_NS, n calls having taken t ns. */
+    static int batchSize(int n, long t) {
+        return (int) Math.max(1, Math.min(Integer.MAX_VALUE, (long) n * BATCH_NS / Math.max(1, t)));
     }
 
     /**

@@ -82,9 +82,9 @@ public final class Harness {
                 + "own empty JNI call. Rows \"N threads\": wall-clock time over the calls of all threads. A throughput "
                 + "row is the one-thread ns per call over the 8-thread one (fork by fork). A margin row is the "
                 + "operation's time over its combined floor (its JNI reads, the runtime entry, and deleteHelper(0) where "
-                + "it releases), fork by fork. Rows \"api: ...\" use the Java API, rows \"natives: ...\" do the same work "
+                + "it releases, as one loop), the median of %d pairs of batches timed in turns, fork by fork. Rows \"api: ...\" use the Java API, rows \"natives: ...\" do the same work "
                 + "with the raw natives; MB/s for the rows that move 1 MiB. "
-                + "The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000);
+                + "The loopback server runs on Mono.%n%n", forks, Fork.BATCHES, Fork.BATCH_NS / 1_000_000, Fork.WARMUP_NS / 1_000_000, Fork.PAIRS);
         System.out.println("| Runtime | Operation | ns per call | Ratio to the empty JNI call | MB/s |");
         System.out.println("|---|---|---:|---:|---:|");
         for (String runtime : ns.keySet()) {
