@@ -8,11 +8,7 @@ set -euo pipefail
 src=$1 dist=$2 work=$3 java=$4 runtimes=$5 nuget_packages=$6
 readme=$src/README.md
 
-if ! awk -v want="$src/tests/readme/Quickstart.java" '
-    BEGIN { while ((getline line < want) > 0) body = body line "\n" }
-    /^```/ { if (inside) { if (block == body) found = 1; inside = 0 } else { inside = 1; block = "" }; next }
-    inside { block = block $0 "\n" }
-    END { exit found ? 0 : 1 }' "$readme"; then
+if ! "$(dirname "$0")/readme_shows.sh" "$src/README.md" "$src/tests/readme/Quickstart.java"; then
   echo "readme_quickstart.sh: README.md does not show tests/readme/Quickstart.java as it is" >&2
   exit 1
 fi
