@@ -11,11 +11,7 @@ src=$1 native=$2 work=$3 java=$4 runtimes=$5 nuget_packages=$6
 
 # The README shows the consumer's files as they are: each must be there, verbatim, as a fenced block.
 for file in pom.xml src/main/java/consumer/Main.java; do
-  if ! awk -v want="$src/tests/maven/consumer/$file" '
-      BEGIN { while ((getline line < want) > 0) body = body line "\n" }
-      /^```/ { if (inside) { if (block == body) found = 1; inside = 0 } else { inside = 1; block = "" }; next }
-      inside { block = block $0 "\n" }
-      END { exit found ? 0 : 1 }' "$src/README.md"; then
+  if ! "$(dirname "$0")/readme_shows.sh" "$src/README.md" "$src/tests/maven/consumer/$file"; then
     echo "maven_consumer.sh: README.md does not show tests/maven/consumer/$file as it is" >&2
     exit 1
   fi

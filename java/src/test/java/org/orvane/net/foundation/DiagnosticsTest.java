@@ -8,6 +8,8 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.orvane.net.testing.Bridge;
@@ -71,10 +73,13 @@ class DiagnosticsTest {
         assertTrue(lines.stream().allMatch(l -> l.startsWith("bexil[bind] ") || l.startsWith("bexil[calls] ")),
                 r::toString);
 
-        // The default threshold, 100 ms: these calls are quick.
+        // The default threshold, 100 ms: these calls are quick, so a line may appear only for a call
+        // that a loaded machine really kept that long.
         FreshJvm.Result quick = FreshJvm.run(List.of("-Dorg.orvane.net.debug=calls"), DiagnosticsMain.class);
         assertEquals(0, quick.exitCode, quick::toString);
-        assertTrue(quick.stderr.lines().noneMatch(l -> l.contains("invokeNative took")), quick::toString);
+        Pattern took = Pattern.compile("bexil\\[calls\\] .* took ([0-9.]+) ms");
+        assertTrue(quick.stderr.lines().map(took::matcher).filter(Matcher::matches)
+                .allMatch(m -> Double.parseDouble(m.group(1)) >= 100), quick::toString);
     }
 
     @Test
