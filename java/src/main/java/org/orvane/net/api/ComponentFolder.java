@@ -91,7 +91,7 @@ final class ComponentFolder {
         if (!asset.matcher(text).find()) {
             throw new IllegalArgumentException(depsJson.getFileName() + " does not list " + assemblyName
                     + ".dll: it describes another component than the one " + assemblyName + " belongs to ("
-                    + depsJson + "); load the assembly by the .deps.json published with it");
+                    + depsJson + "); load it by the .deps.json published with it, or by itself with NetAssembly.loadFile");
         }
         return depsJson;
     }
