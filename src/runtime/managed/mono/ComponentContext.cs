@@ -7,12 +7,13 @@ using System.Text;
 namespace Bexil.Runtime
 {
     // A component folder on Mono, which has one load context and reads no
-    // .deps.json: its root is where Mono itself looks for the references of
-    // an assembly loaded from it; the platform folders of linux-x64
-    // (runtimes/<rid>/lib/<tfm>, for a framework Mono runs) are probed when
-    // the domain's resolve event asks; and each native library under
-    // runtimes/<rid>/native is mapped, for the names a DllImport can give it,
-    // in Mono's global map of native library names to files.
+    // .deps.json. When the domain's resolve event asks for an assembly, the
+    // platform folders of linux-x64 (runtimes/<rid>/lib/<tfm>, for a
+    // framework Mono runs) are probed before the native search, which finds
+    // the root's files beside the loaded ones; so a platform build wins over
+    // the portable one. Each native library under runtimes/<rid>/native is
+    // mapped, for the names a DllImport can give it, in Mono's global map of
+    // native library names to files.
     sealed class ComponentContext
     {
         // The runtime identifiers whose assets run on linux-x64, most specific first.
@@ -69,8 +70,9 @@ namespace Bexil.Runtime
 
         internal string Describe()
         {
-            var b = new StringBuilder("probes its root");
-            foreach (string p in probes) b.Append(", ").Append(p);
+            var b = new StringBuilder("probes ");
+            foreach (string p in probes) b.Append(p).Append(", then ");
+            b.Append("its root");
             b.Append(mapped.Count == 0 ? "; no native library under runtimes/" : "; native libraries mapped: ");
             for (int i = 0; i < mapped.Count; i++) b.Append(i == 0 ? "" : ", ").Append(mapped[i]);
             return b.ToString();
@@ -79,14 +81,15 @@ namespace Bexil.Runtime
         internal Assembly LoadMain(string path) { return Ops.LoadFile(path); }
 
         // The names a DllImport may give a native file: "libe_sqlite3.so" is
-        // "e_sqlite3", "libe_sqlite3" or its own name; a file that is no
-        // shared library ("e_sqlite3.a") has none.
+        // "e_sqlite3", "libe_sqlite3" or its own name ("libfoo.so.1" also
+        // "libfoo.so"); a file that is no shared library ("e_sqlite3.a") has none.
         static IEnumerable<string> ImportNames(string file)
         {
             int so = file.IndexOf(".so", StringComparison.Ordinal);
             if (so <= 0 || (so + 3 < file.Length && file[so + 3] != '.')) yield break;
             string stem = file.Substring(0, so);
             yield return file;
+            if (so + 3 < file.Length) yield return stem + ".so"; // "libfoo.so" for "libfoo.so.1"
             yield return stem;
             if (stem.StartsWith("lib", StringComparison.Ordinal) && stem.Length > 3) yield return stem.Substring(3);
         }

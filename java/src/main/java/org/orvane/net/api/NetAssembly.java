@@ -65,11 +65,13 @@ public final class NetAssembly extends NetObject {
      *     names them for linux-x64; what it does not name (the framework)
      *     comes from the default context. A folder without a
      *     {@code .deps.json} loads each file as {@link #loadFile(Path)} does.</li>
-     * <li>on Mono, which reads no {@code .deps.json}, by probing the folder:
-     *     its root (Mono looks beside the assembly that asks), then
+     * <li>on Mono, which reads no {@code .deps.json}, by probing the folder
+     *     when Mono asks the bridge for an assembly: first
      *     {@code runtimes/linux-x64/lib/<tfm>}, {@code runtimes/linux/lib/<tfm>}
      *     and {@code runtimes/unix/lib/<tfm>} for a framework Mono runs
-     *     (netstandard2.0, .NET Framework, netstandard1.x); every native
+     *     (netstandard2.0, .NET Framework, netstandard1.x), so a platform
+     *     build wins over the portable one, then the root, through the
+     *     bridge's search beside loaded assemblies; every native
      *     library under {@code runtimes/linux-x64/native},
      *     {@code runtimes/linux/native} or {@code runtimes/unix/native} is
      *     mapped in Mono's process-wide map of {@code DllImport} names

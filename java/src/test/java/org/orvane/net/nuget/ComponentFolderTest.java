@@ -14,7 +14,6 @@ import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.orvane.net.api.NetAssembly;
-import org.orvane.net.api.NetObject;
 import org.orvane.net.testing.Bridge;
 import org.orvane.net.testing.FreshJvm;
 import org.orvane.net.testing.RuntimeText;
@@ -122,10 +121,16 @@ class ComponentFolderTest {
                   }
                 }
                 """);
-        try (NetAssembly user = NetAssembly.loadFolder(dir, "LoadingUser");
-                NetObject u = user.newInstance("LoadingUser.User")) {
-            assertEquals("first", u.call(String.class, "DepOrigin"));
-        }
+        FreshJvm.Result r = FreshJvm.run(List.of("-Dorg.orvane.net.debug=resolve"), PlatformBuildMain.class,
+                dir.toString());
+        assertEquals(0, r.exitCode, r::toString);
+        assertEquals(List.of("first"), r.marked("origin: "), r::toString);
+        String dep = "LoadingDep, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+        assertTrue(r.stderr.lines().anyMatch(l -> l.equals(RuntimeText.pick(
+                "bexil[resolve] component folder " + dir + " for " + dep + ": tried " + unix.resolve("LoadingDep.dll")
+                        + ": found, loading it",
+                "bexil[resolve] context of " + dir + " asks for " + dep + ": " + unix.resolve("LoadingDep.dll")))),
+                r::toString);
     }
 
     @Test
