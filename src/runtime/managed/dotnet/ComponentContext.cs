@@ -39,15 +39,21 @@ namespace Bexil.Runtime
                                     : "load context of its own, resolving from " + deps;
         }
 
-        // The folder's assembly at path, loaded once into this context.
+        // The folder's assembly at path, loaded once into this context: the
+        // file the list gives for its name (a platform build under runtimes/
+        // rather than the portable one in the root), else path itself.
         internal Assembly LoadMain(string path)
         {
             if (resolver == null) return Ops.LoadFile(path);
+            string file = resolver.ResolveAssemblyToPath(AssemblyName.GetAssemblyName(path)) ?? path;
+            if (ComponentFolders.TraceResolve && file != path)
+                ComponentFolders.Line("resolve", "context of " + folder + " loads " + Path.GetFileName(path) + " from "
+                                                 + file + ", as " + Path.GetFileName(deps) + " lists it");
             lock (loading)
             {
                 foreach (Assembly a in Assemblies)
-                    if (string.Equals(a.Location, path, StringComparison.Ordinal)) return a;
-                return LoadFromAssemblyPath(path);
+                    if (string.Equals(a.Location, file, StringComparison.Ordinal)) return a;
+                return LoadFromAssemblyPath(file);
             }
         }
 

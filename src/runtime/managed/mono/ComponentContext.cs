@@ -78,7 +78,22 @@ namespace Bexil.Runtime
             return b.ToString();
         }
 
-        internal Assembly LoadMain(string path) { return Ops.LoadFile(path); }
+        // The folder's assembly at path: its platform build under runtimes/ if
+        // there is one, as a reference to it would find, else path itself.
+        internal Assembly LoadMain(string path)
+        {
+            string name = Path.GetFileName(path);
+            foreach (string dir in probes)
+            {
+                string candidate = Path.Combine(dir, name);
+                if (!File.Exists(candidate)) continue;
+                if (ComponentFolders.TraceResolve)
+                    ComponentFolders.Line("resolve", "component folder " + folder + " loads " + name + " from " + candidate
+                                                     + ", its platform build");
+                return Ops.LoadFile(candidate);
+            }
+            return Ops.LoadFile(path);
+        }
 
         // The names a DllImport may give a native file: "libe_sqlite3.so" is
         // "e_sqlite3", "libe_sqlite3" or its own name ("libfoo.so.1" also

@@ -121,16 +121,32 @@ class ComponentFolderTest {
                   }
                 }
                 """);
-        FreshJvm.Result r = FreshJvm.run(List.of("-Dorg.orvane.net.debug=resolve"), PlatformBuildMain.class,
-                dir.toString());
-        assertEquals(0, r.exitCode, r::toString);
-        assertEquals(List.of("first"), r.marked("origin: "), r::toString);
+        Path platform = unix.resolve("LoadingDep.dll");
         String dep = "LoadingDep, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-        assertTrue(r.stderr.lines().anyMatch(l -> l.equals(RuntimeText.pick(
-                "bexil[resolve] component folder " + dir + " for " + dep + ": tried " + unix.resolve("LoadingDep.dll")
-                        + ": found, loading it",
-                "bexil[resolve] context of " + dir + " asks for " + dep + ": " + unix.resolve("LoadingDep.dll")))),
-                r::toString);
+        // The dependency as a reference of LoadingUser finds it; loaded by itself, the folder's context picks it too.
+        String referenced = RuntimeText.pick(
+                "bexil[resolve] component folder " + dir + " for " + dep + ": tried " + platform + ": found, loading it",
+                "bexil[resolve] context of " + dir + " asks for " + dep + ": " + platform);
+        String direct = RuntimeText.pick(
+                "bexil[resolve] component folder " + dir + " loads LoadingDep.dll from " + platform + ", its platform build",
+                "bexil[resolve] context of " + dir + " loads LoadingDep.dll from " + platform
+                        + ", as LoadingUser.deps.json lists it");
+        // loads, what they print, the resolve line that shows the choice
+        Object[][] cases = {
+            {new String[] {"LoadingUser"}, List.of("origin: first"), referenced},
+            {new String[] {"LoadingDep", "LoadingUser"}, List.of("direct: first from " + platform, "origin: first"),
+                direct},
+        };
+        for (Object[] c : cases) {
+            List<String> args = new java.util.ArrayList<>(List.of(dir.toString()));
+            args.addAll(List.of((String[]) c[0]));
+            FreshJvm.Result r = FreshJvm.run(List.of("-Dorg.orvane.net.debug=resolve"), PlatformBuildMain.class,
+                    args.toArray(new String[0]));
+            Supplier<String> what = () -> args + "\n" + r;
+            assertEquals(0, r.exitCode, what);
+            assertEquals(c[1], r.marked("<<platform>> "), what);
+            assertTrue(r.stderr.lines().anyMatch(l -> l.equals(c[2])), what);
+        }
     }
 
     @Test
