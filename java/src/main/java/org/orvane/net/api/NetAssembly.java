@@ -76,7 +76,8 @@ public final class NetAssembly extends NetObject {
      *     {@code runtimes/linux/native} or {@code runtimes/unix/native} is
      *     mapped in Mono's process-wide map of {@code DllImport} names
      *     ({@code "e_sqlite3"}, {@code "libe_sqlite3"},
-     *     {@code "libe_sqlite3.so"}), the folder loaded last winning a name.</li>
+     *     {@code "libe_sqlite3.so"}): a name that two folders map goes to
+     *     the file of the folder loaded last, for imports not bound yet.</li>
      * </ul>
      * The folder is also remembered as {@link #loadFile(Path)} remembers a
      * file's directory. The {@code load} and {@code resolve} topics of
