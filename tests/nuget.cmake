@@ -80,3 +80,43 @@ add_dependencies(package_folders bexil_jar)
 list(APPEND TEST_PROPS
   -Dbexil.nuget.packages=${NUGET_PACKAGES}
   -Dbexil.nuget.folders=${PACKAGE_FOLDERS})
+
+# A component as plain `dotnet publish` (no runtime identifier) lays it out:
+# a tiny project that references Microsoft.Data.Sqlite, published offline from
+# the packages restored above, one folder per runtime of the build. The
+# native libe_sqlite3.so stays under runtimes/linux-x64/native/ and the
+# component's list is Published.deps.json. For Mono the netstandard2.0 build
+# is published; a netstandard2.0 library leaves its packages' platform assets
+# out unless CopyLocalRuntimeTargetAssets asks for them.
+set(PUBLISHED_DIR "${NUGET_DIR}/published")
+set(PUBLISHED_PROJECT "${PUBLISHED_DIR}/project/Published.csproj")
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/fixtures/published/Published.csproj.in" "${PUBLISHED_PROJECT}" @ONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/fixtures/published/Published.cs" "${PUBLISHED_DIR}/project/Published.cs"
+  COPYONLY)
+set(PUBLISHED_OUTPUTS "")
+foreach(runtime ${RESTORE_RUNTIMES})
+  if(runtime STREQUAL "mono")
+    set(publish_args -f netstandard2.0 -p:CopyLocalRuntimeTargetAssets=true)
+  else()
+    set(publish_args -f net10.0)
+  endif()
+  set(out "${PUBLISHED_DIR}/${runtime}")
+  add_custom_command(
+    OUTPUT "${out}/Published.deps.json"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${out}" "${PUBLISHED_DIR}/obj-${runtime}"
+    COMMAND ${CMAKE_COMMAND} -E env DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1
+            DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1 NUGET_PACKAGES=${NUGET_PACKAGES}
+            ${DOTNET} publish "${PUBLISHED_PROJECT}" ${publish_args} --verbosity quiet --nologo
+            --packages "${NUGET_PACKAGES}" --source "${PUBLISHED_DIR}/no-feed"
+            -p:BaseIntermediateOutputPath=${PUBLISHED_DIR}/obj-${runtime}/
+            -p:BaseOutputPath=${PUBLISHED_DIR}/bin-${runtime}/
+            -o "${out}"
+    DEPENDS "${PUBLISHED_PROJECT}" "${PUBLISHED_DIR}/project/Published.cs"
+            ${PACKAGE_FOLDER_DESCRIPTIONS}
+    COMMENT "Publishing a component that uses Microsoft.Data.Sqlite for ${runtime} (dotnet publish, offline)")
+  list(APPEND PUBLISHED_OUTPUTS "${out}/Published.deps.json")
+endforeach()
+file(MAKE_DIRECTORY "${PUBLISHED_DIR}/no-feed")
+add_custom_target(published_components ALL DEPENDS ${PUBLISHED_OUTPUTS})
+add_dependencies(published_components package_folders)
+list(APPEND TEST_PROPS -Dbexil.nuget.published=${PUBLISHED_DIR})

@@ -101,7 +101,7 @@ private:
         try {
             const int32_t target = ownedRecord(target_);
             recordArguments();
-            if (op_ == op::LoadFile || op_ == op::LoadName) {
+            if (op_ == op::LoadFile || op_ == op::LoadName || op_ == op::LoadFolder) {
                 load();
             } else {
                 char* area = staging_.reserve(0);
@@ -133,11 +133,13 @@ private:
         }
     }
 
-    // Loads go through the loading subsystem, as loadAssmbly and loadAssmblyByName do.
+    // Loads go through the loading subsystem, as loadAssmbly and loadAssmblyByName do;
+    // a folder's assembly is the member, the folder's .deps.json the type ("" for none).
     void load() {
-        rt::Ref assembly = op_ == op::LoadFile
-                               ? loading::loadAssmbly([&] { return rt::newString(member_); })
-                               : loading::loadAssmblyByName(rt::newString(member_));
+        rt::Ref assembly = op_ == op::LoadFile ? loading::loadAssmbly([&] { return rt::newString(member_); })
+                           : op_ == op::LoadName
+                               ? loading::loadAssmblyByName(rt::newString(member_))
+                               : loading::loadComponent(rt::newString(member_), rt::newString(type_));
         f_->result.tag = tag::HeldObject;
         f_->result.count = 0;
         f_->result.bits = wrap(std::move(assembly));

@@ -58,7 +58,7 @@ constexpr std::size_t CALLBACK_FRAME_BYTES = sizeof(Frame) + CALLBACK_ARGUMENTS 
 namespace op {
 enum : int32_t {
     Call = 1, CallStatic = 2, Get = 3, GetStatic = 4, Set = 5, SetStatic = 6, New = 7, Convert = 8,
-    TypeName = 9, CoreLibrary = 10, LoadFile = 11, LoadName = 12,
+    TypeName = 9, CoreLibrary = 10, LoadFile = 11, LoadName = 12, LoadFolder = 19,
 };
 } // namespace op
 

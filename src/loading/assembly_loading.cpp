@@ -58,6 +58,14 @@ rt::Ref rememberAndLoad(const rt::Ref& libPath) {
     return traced(u"file", libPath, [&] { return rt::loadFile(libPath); });
 }
 
+rt::Ref loadComponent(const rt::Ref& assemblyPath, const rt::Ref& depsJson) {
+    registerResolveHandlerOnce();
+    rt::Ref directory = rt::getDirectoryName(assemblyPath);
+    AssemblyPathCache::getInstance()->addItem(utf::toUtf8(rt::toUtf16(directory)));
+    const auto topics = static_cast<int32_t>(diag::TOPICS.load(std::memory_order_relaxed) & (diag::Load | diag::Resolve));
+    return traced(u"component", assemblyPath, [&] { return rt::loadComponent(assemblyPath, depsJson, topics); });
+}
+
 rt::Ref loadAssmblyByName(const rt::Ref& assemblyName) {
     return traced(u"name", assemblyName, [&] { return rt::load(assemblyName); });
 }

@@ -27,4 +27,9 @@ rt::Ref loadAssmbly(const ConvertPath& convertPath) {
 // nothing and leaves the directory list alone.
 rt::Ref loadAssmblyByName(const rt::Ref& assemblyName);
 
+// Loads a component folder's assembly through the folder's context, which
+// resolves its dependencies from the folder (and depsJson, "" for none);
+// registers the resolve handler once and remembers the folder as loadAssmbly does.
+rt::Ref loadComponent(const rt::Ref& assemblyPath, const rt::Ref& depsJson);
+
 } // namespace bexil::loading

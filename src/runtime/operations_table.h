@@ -40,6 +40,9 @@
     X(fileExists, FileExists, Flag(String path))                                                               \
     X(getDirectoryName, GetDirectoryName, String(String path))                                                \
     X(consoleWriteLine, ConsoleWriteLine, Void(String text))                                                  \
+    /* A component folder's assembly through the folder's context (ComponentFolders.cs); topics: the */      \
+    /* diagnostics topics on */                                                                               \
+    X(loadComponent, LoadComponent, Assembly(String assemblyPath, String depsJson, Int32 topics))             \
     /* The diagnostics switch's "bind" topic, written by managed code (Diagnostics.cs) */                    \
     X(setBindTracing, SetBindTracing, Void(Flag on))                                                          \
     /* Start-up: the shared layout's facts compared (shared_layout.h) */                                     \

@@ -12,8 +12,11 @@ namespace Bexil.Runtime
 
         public static Assembly OnResolve(object sender, ResolveEventArgs args)
         {
+            // The platform folders of component folders first (Mono), then the native search.
+            Assembly found = ComponentContext.ProbeFolders(args.Name);
+            if (!ReferenceEquals(found, null)) return found;
             Exception error;
-            Assembly found = NativeHost.Resolve(sender, args, out error);
+            found = NativeHost.Resolve(sender, args, out error);
             if (error != null)
                 ExceptionDispatchInfo.Capture(error).Throw();
             return found;

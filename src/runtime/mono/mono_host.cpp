@@ -150,6 +150,7 @@ void start(const StartOptions& options) {
 
     mono_add_internal_call("Bexil.Runtime.NativeHost::Resolve", reinterpret_cast<const void*>(&resolveIcall));
     registerJavaCallIcalls();
+    registerNativeMapIcall();
 
     MonoClass* ops = mono_class_from_name(image, "Bexil.Runtime", "Ops");
     if (!ops) startFailure("class Bexil.Runtime.Ops missing");

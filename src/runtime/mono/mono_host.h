@@ -75,6 +75,9 @@ void startPerfMapIfAsked();
 // The internal calls of managed code into Java (mono_java_calls.cpp).
 void registerJavaCallIcalls();
 
+// The internal call that maps a DllImport's library name to a file (mono_native_map.cpp).
+void registerNativeMapIcall();
+
 // Start-up fails with this reason (a StartError naming Mono).
 [[noreturn]] void startFailure(const std::string& what);
 

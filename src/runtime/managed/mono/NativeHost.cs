@@ -26,6 +26,10 @@ namespace Bexil.Runtime
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern Assembly Resolve(object sender, ResolveEventArgs args, out Exception error);
 
+        // Maps a DllImport's library name to a file in Mono's global map (mono_dllmap_insert).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void MapNativeLibrary(string name, string path);
+
         // Ends the host process through its own exit; never returns.
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void EndHost();

@@ -23,7 +23,8 @@ final class Channel {
     // Operations.
     static final int CALL = 1, CALL_STATIC = 2, GET = 3, GET_STATIC = 4, SET = 5, SET_STATIC = 6, NEW = 7,
             CONVERT = 8, TYPE_NAME = 9, CORE_LIBRARY = 10, LOAD_FILE = 11, LOAD_NAME = 12, SUBSCRIBE = 13,
-            SUBSCRIBE_STATIC = 14, CALL_ASYNC = 15, CALL_ASYNC_STATIC = 16, THROW = 17, IMPLEMENT = 18;
+            SUBSCRIBE_STATIC = 14, CALL_ASYNC = 15, CALL_ASYNC_STATIC = 16, THROW = 17, IMPLEMENT = 18,
+            LOAD_FOLDER = 19;
     // Statuses.
     static final int DONE = 0, FAILED = 1;
 

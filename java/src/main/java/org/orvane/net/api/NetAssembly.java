@@ -41,19 +41,48 @@ public final class NetAssembly extends NetObject {
     }
 
     /**
-     * Loads the assembly that a folder of assemblies holds under a simple
-     * name, such as a folder that {@code java -jar bexil-2.0.jar restore}
-     * made (or {@link org.orvane.net.tools.PackageRestore}), or the output of
-     * {@code dotnet publish}. The assembly's dependencies, managed and native,
-     * then resolve from that folder, as for {@link #loadFile(Path)}: managed
-     * ones through the bridge's search beside loaded assemblies, native ones
-     * ({@code DllImport("e_sqlite3")} finds {@code libe_sqlite3.so}) because
-     * both runtimes look for a native library beside the assembly that
-     * imports it.
+     * Loads the assembly that a component folder holds under a simple name,
+     * with its dependencies, managed and native: the output of
+     * {@code dotnet publish}, or a folder that {@code java -jar bexil-2.0.jar
+     * restore} made (or {@link org.orvane.net.tools.PackageRestore}).
      *
      * <pre>{@code
      * try (NetAssembly noda = NetAssembly.loadFolder(Path.of("target/net"), "NodaTime")) { ... }
+     * try (NetAssembly app = NetAssembly.loadFolder(Path.of("MyLib/bin/Release/net10.0/publish"), "MyLib")) { ... }
      * }</pre>
+     *
+     * <p>The folder's {@code .deps.json} describes it: the assembly's own
+     * ({@code NodaTime.deps.json}), else the restore's
+     * {@code bexil-packages.deps.json}, else the folder's only one (the
+     * published project's, which lists the assemblies of its packages). The
+     * folder gets one context, made at its first load and kept:
+     * <ul>
+     * <li>on .NET 10 a load context of its own whose loads ask the runtime's
+     *     dependency resolver with that list, as the host does for a .NET
+     *     application: managed assemblies, their platform builds
+     *     ({@code runtimes/unix/lib/net8.0/X.dll}) and native libraries
+     *     ({@code runtimes/linux-x64/native/libe_sqlite3.so}) as the list
+     *     names them for linux-x64; what it does not name (the framework)
+     *     comes from the default context. A folder without a
+     *     {@code .deps.json} loads each file as {@link #loadFile(Path)} does.</li>
+     * <li>on Mono, which reads no {@code .deps.json}, by probing the folder
+     *     when Mono asks the bridge for an assembly: first
+     *     {@code runtimes/linux-x64/lib/<tfm>}, {@code runtimes/linux/lib/<tfm>}
+     *     and {@code runtimes/unix/lib/<tfm>} for a framework Mono runs
+     *     (netstandard2.0, .NET Framework, netstandard1.x), so a platform
+     *     build wins over the portable one, then the root, through the
+     *     bridge's search beside loaded assemblies; every native
+     *     library under {@code runtimes/linux-x64/native},
+     *     {@code runtimes/linux/native} or {@code runtimes/unix/native} is
+     *     mapped in Mono's process-wide map of {@code DllImport} names
+     *     ({@code "e_sqlite3"}, {@code "libe_sqlite3"},
+     *     {@code "libe_sqlite3.so"}): a name that two folders map goes to
+     *     the file of the folder loaded last, for imports not bound yet.</li>
+     * </ul>
+     * The folder is also remembered as {@link #loadFile(Path)} remembers a
+     * file's directory. The {@code load} and {@code resolve} topics of
+     * {@code -Dorg.orvane.net.debug} show each folder's context and each
+     * dependency it resolved, with the paths tried.
      *
      * <p>A restored folder holds one subfolder per runtime ({@code mono},
      * {@code dotnet}); the one of the runtime this JVM runs is taken, so one
@@ -66,14 +95,58 @@ public final class NetAssembly extends NetObject {
      * @param assemblyName the assembly's simple name, without ".dll"
      * @return the loaded assembly
      * @throws IllegalArgumentException if the folder is missing or restored for the other runtime only, or
-     *     holds no such assembly (the message lists the assemblies it holds)
+     *     holds no such assembly (the message lists the assemblies it holds), or its {@code .deps.json} does
+     *     not list the assembly, or it holds several and none is the assembly's
      * @throws org.orvane.net.NetException if .NET cannot load the file
      */
     public static NetAssembly loadFolder(Path folder, String assemblyName) {
         Objects.requireNonNull(folder, "folder");
         Objects.requireNonNull(assemblyName, "assemblyName");
         Path dir = PackageFolders.forRuntime(folder.toAbsolutePath(), Framework.runtimeName());
-        return loadFile(PackageFolders.assembly(dir, assemblyName));
+        Path assembly = PackageFolders.assembly(dir, assemblyName);
+        return ComponentFolder.load(assembly, ComponentFolder.depsFor(dir, assemblyName));
+    }
+
+    /**
+     * Loads the component that a {@code .deps.json} describes: {@code Name.dll}
+     * beside {@code Name.deps.json}, with its dependencies resolved from its
+     * folder as {@link #loadFolder(Path, String)} does.
+     *
+     * <pre>{@code
+     * try (NetAssembly lib = NetAssembly.loadComponent(Path.of("publish/MyLib.deps.json"))) { ... }
+     * }</pre>
+     *
+     * @param depsJson the component's {@code .deps.json}
+     * @return the component's assembly
+     * @throws IllegalArgumentException if the file is missing, not named {@code *.deps.json}, or has no
+     *     assembly of its name beside it
+     * @throws org.orvane.net.NetException if .NET cannot load the file
+     */
+    public static NetAssembly loadComponent(Path depsJson) {
+        Objects.requireNonNull(depsJson, "depsJson");
+        Path deps = ComponentFolder.checkedDeps(depsJson.toAbsolutePath());
+        return ComponentFolder.load(deps.resolveSibling(ComponentFolder.componentName(deps) + ".dll"), deps);
+    }
+
+    /**
+     * Loads one assembly of the component that a {@code .deps.json}
+     * describes, such as a package the published project references
+     * ({@code loadComponent(Path.of("publish/MyApp.deps.json"), "Microsoft.Data.Sqlite")}),
+     * through the same context as {@link #loadComponent(Path)}.
+     *
+     * @param depsJson the component's {@code .deps.json}
+     * @param assemblyName the assembly's simple name, without ".dll"
+     * @return the loaded assembly
+     * @throws IllegalArgumentException as {@link #loadComponent(Path)} does, or if the folder holds no such
+     *     assembly or the list does not name it (it describes another component)
+     * @throws org.orvane.net.NetException if .NET cannot load the file
+     */
+    public static NetAssembly loadComponent(Path depsJson, String assemblyName) {
+        Objects.requireNonNull(depsJson, "depsJson");
+        Objects.requireNonNull(assemblyName, "assemblyName");
+        Path deps = ComponentFolder.checkedDeps(depsJson.toAbsolutePath());
+        Path assembly = PackageFolders.assembly(deps.getParent(), assemblyName);
+        return ComponentFolder.load(assembly, ComponentFolder.checkedList(deps, assemblyName));
     }
 
     /**
