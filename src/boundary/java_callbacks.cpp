@@ -10,6 +10,11 @@
 // polls). The dispatcher writes the result into argument slot 0 (a long
 // text as the returned string), or a failure's description and Java
 // exception, which this copies into native memory for managed code.
+//
+// A callback of a primitive shape (a Func<int,int> of an IntUnaryOperator,
+// ...) takes a shorter way: one JNI call of the dispatcher's static method
+// for that shape with the primitives as they are, no frame, no local frame
+// and no boxes; a Java exception stays pending until this describes it.
 #include "boundary/java_callbacks.h"
 
 #include <pthread.h>
@@ -34,6 +39,32 @@ using namespace std::literals;
 
 std::atomic<jclass> DISPATCHER{nullptr};
 jmethodID DISPATCH = nullptr;
+jmethodID DESCRIBE = nullptr;
+
+// The primitive shapes of callbacks, in the order of managed code's
+// TypedCallShape: the Java interface a callback's object must implement,
+// and the dispatcher's static method that calls it (found at registration).
+struct Shape {
+    const char* interfaceName;
+    const char* method;
+    const char* signature;
+    char result; // the JNI type letter of the method's result
+    jclass iface = nullptr;
+    jmethodID dispatch = nullptr;
+};
+
+Shape SHAPES[] = {
+    {"java/util/function/IntUnaryOperator", "applyInt", "(Ljava/util/function/IntUnaryOperator;I)I", 'I'},
+    {"java/util/function/IntBinaryOperator", "applyInt", "(Ljava/util/function/IntBinaryOperator;II)I", 'I'},
+    {"java/util/function/LongUnaryOperator", "applyLong", "(Ljava/util/function/LongUnaryOperator;J)J", 'J'},
+    {"java/util/function/LongBinaryOperator", "applyLong", "(Ljava/util/function/LongBinaryOperator;JJ)J", 'J'},
+    {"java/util/function/DoubleUnaryOperator", "applyDouble", "(Ljava/util/function/DoubleUnaryOperator;D)D", 'D'},
+    {"java/util/function/DoubleBinaryOperator", "applyDouble", "(Ljava/util/function/DoubleBinaryOperator;DD)D",
+     'D'},
+    {"java/util/function/IntPredicate", "test", "(Ljava/util/function/IntPredicate;I)Z", 'Z'},
+    {"java/lang/Runnable", "run", "(Ljava/lang/Runnable;)V", 'V'},
+};
+constexpr int32_t SHAPE_COUNT = static_cast<int32_t>(sizeof(SHAPES) / sizeof(SHAPES[0]));
 
 pthread_key_t DETACH_KEY;
 pthread_once_t DETACH_ONCE = PTHREAD_ONCE_INIT;
@@ -45,11 +76,14 @@ void detachExiting(void* vm) {
 
 void makeDetachKey() { pthread_key_create(&DETACH_KEY, &detachExiting); }
 
+// The thread's JNIEnv once known: a plain load (the static TLS model), not
+// a __tls_get_addr call, on every call into Java.
+__attribute__((tls_model("initial-exec"))) thread_local JNIEnv* ENV = nullptr;
+
 // The thread's JNIEnv, attaching the thread as a daemon the first time
 // (a daemon does not keep the JVM from ending). Runs Java code: call it
 // inside a HostScope.
 JNIEnv* currentEnv() {
-    static thread_local JNIEnv* ENV = nullptr;
     if (ENV) return ENV;
     JavaVM* vm = javaVm();
     if (!vm) return nullptr;
@@ -71,9 +105,9 @@ char16_t* copyText(JNIEnv* env, jstring s, int32_t& length) {
     return chars;
 }
 
-// A failure into the result slot: the description's chars (malloc's), the
-// Java exception's global reference (null for one of this side's own).
-int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
+// A failure into a slot: the description's chars (malloc's), the Java
+// exception's global reference (null for one of this side's own).
+int32_t failedInto(Slot& r, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
     int32_t length = 0;
     char16_t* chars = nullptr;
     if (env && description) {
@@ -83,12 +117,17 @@ int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, st
         chars = static_cast<char16_t*>(std::malloc(2 * fallback.size() + 2));
         if (chars) std::memcpy(chars, fallback.data(), 2 * fallback.size());
     }
-    f->result.tag = tag::String;
-    f->result.count = chars ? length : 0;
-    f->result.data = reinterpret_cast<int64_t>(chars);
-    f->result.extra = env && thrown ? reinterpret_cast<int64_t>(env->NewGlobalRef(thrown)) : 0;
-    f->status = status::Failed;
+    r.tag = tag::String;
+    r.count = chars ? length : 0;
+    r.data = reinterpret_cast<int64_t>(chars);
+    r.extra = env && thrown ? reinterpret_cast<int64_t>(env->NewGlobalRef(thrown)) : 0;
     return status::Failed;
+}
+
+// A failure into a frame's result slot.
+int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
+    f->status = status::Failed;
+    return failedInto(f->result, env, thrown, description, fallback);
 }
 
 // The handles managed code made for the arguments go again when Java never
@@ -183,6 +222,60 @@ int32_t callJava(void* target, void* frame, int32_t argCount, void** buffer) noe
     return status;
 }
 
+// The Java exception pending after a typed call, described by the
+// dispatcher as its own failures are, into the slot; its local references go.
+int32_t typedFailure(JNIEnv* env, jclass dispatcher, Slot& r) {
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    auto description = static_cast<jstring>(env->CallStaticObjectMethod(dispatcher, DESCRIBE, thrown));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        description = nullptr;
+    }
+    int32_t status = failedInto(r, env, thrown, description,
+                                u"java.lang.Error\0bexil: the Java callback failed and could not be described"sv);
+    if (description) env->DeleteLocalRef(description);
+    env->DeleteLocalRef(thrown);
+    return status;
+}
+
+int32_t callTyped(void* method, int32_t shape, const void* args, void* result) noexcept {
+    Slot& r = *static_cast<Slot*>(result);
+    rt::HostScope host;
+    JNIEnv* env = currentEnv();
+    jclass dispatcher = DISPATCHER.load(std::memory_order_acquire);
+    if (!env || !dispatcher || !method || shape < 0 || shape >= SHAPE_COUNT)
+        return failedInto(r, nullptr, nullptr, nullptr,
+                          env ? u"java.lang.IllegalStateException\0bexil: no Java method for this callback's shape"sv
+                              : u"java.lang.IllegalStateException\0bexil: this thread cannot be attached to the JVM"sv);
+    auto m = static_cast<jmethodID>(method);
+    auto v = static_cast<const jvalue*>(args);
+    switch (SHAPES[shape].result) {
+        case 'I': r.bits = env->CallStaticIntMethodA(dispatcher, m, v); break;
+        case 'J': r.bits = env->CallStaticLongMethodA(dispatcher, m, v); break;
+        case 'D': {
+            const jdouble d = env->CallStaticDoubleMethodA(dispatcher, m, v);
+            std::memcpy(&r.bits, &d, sizeof d);
+            break;
+        }
+        case 'Z': r.bits = env->CallStaticBooleanMethodA(dispatcher, m, v) ? 1 : 0; break;
+        default: env->CallStaticVoidMethodA(dispatcher, m, v); break;
+    }
+    if (env->ExceptionCheck()) return typedFailure(env, dispatcher, r);
+    return status::Done;
+}
+
+void* typedMethod(void* target, int32_t shape) noexcept {
+    // The acquire makes the shapes written before the dispatcher was published visible.
+    if (!target || shape < 0 || shape >= SHAPE_COUNT || !DISPATCHER.load(std::memory_order_acquire) ||
+        !SHAPES[shape].dispatch)
+        return nullptr;
+    rt::HostScope host;
+    JNIEnv* env = currentEnv();
+    if (!env || !env->IsInstanceOf(static_cast<jobject>(target), SHAPES[shape].iface)) return nullptr;
+    return SHAPES[shape].dispatch;
+}
+
 void releaseJava(void* ref) noexcept {
     if (!ref) return;
     rt::HostScope host;
@@ -203,7 +296,30 @@ int64_t reserveHandle() noexcept {
 
 } // namespace
 
-void useJavaCallbacks() noexcept { rt::setJavaCalls(rt::JavaCalls{&callJava, &releaseJava, &reserveHandle}); }
+void useJavaCallbacks() noexcept {
+    rt::setJavaCalls(rt::JavaCalls{&callJava, &callTyped, &typedMethod, &releaseJava, &reserveHandle});
+}
+
+namespace {
+
+// Each shape's Java interface and the dispatcher's method for it; a shape
+// left without them takes the dispatcher's general way.
+void registerShapes(JNIEnv* env, jclass dispatcher) {
+    for (Shape& shape : SHAPES) {
+        jclass local = env->FindClass(shape.interfaceName);
+        jmethodID method = local ? env->GetStaticMethodID(dispatcher, shape.method, shape.signature) : nullptr;
+        if (!method) {
+            env->ExceptionClear();
+            if (local) env->DeleteLocalRef(local);
+            continue;
+        }
+        shape.iface = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        shape.dispatch = shape.iface ? method : nullptr;
+    }
+}
+
+} // namespace
 
 void registerJavaCallbacks(JNIEnv* env) noexcept {
     jclass local = env->FindClass("org/orvane/net/api/Callbacks");
@@ -213,11 +329,13 @@ void registerJavaCallbacks(JNIEnv* env) noexcept {
     }
     DISPATCH = env->GetStaticMethodID(local, "dispatch",
                                       "(Ljava/lang/Object;Ljava/nio/ByteBuffer;JI[Ljava/lang/String;)Ljava/lang/Object;");
-    if (!DISPATCH) {
+    DESCRIBE = DISPATCH ? env->GetStaticMethodID(local, "describe", "(Ljava/lang/Throwable;)Ljava/lang/String;") : nullptr;
+    if (!DISPATCH || !DESCRIBE) {
         env->ExceptionClear();
         env->DeleteLocalRef(local);
         return;
     }
+    registerShapes(env, local);
     DISPATCHER.store(static_cast<jclass>(env->NewGlobalRef(local)), std::memory_order_release);
     env->DeleteLocalRef(local);
 }

@@ -97,6 +97,14 @@ final class ApiRows {
         row("natives: " + MIB_RESULT + " (Base64 text)", n -> {
             for (int i = 0; i < n; i++) Fork.sink += nativeBytes(s, core).length;
         });
+        calc.close();
+        callbacks(assemblyPath);
+        assembly.close();
+    }
+
+    /** Calls from .NET into Java: a Func<int,int> made of an IntUnaryOperator, on both kinds of thread. */
+    static void callbacks(String assemblyPath) {
+        NetAssembly assembly = NetAssembly.loadFile(java.nio.file.Path.of(assemblyPath));
         java.util.function.IntUnaryOperator next = x -> x + 1;
         for (String on : new String[] {"CallJava", "CallJavaOnOwnThread"}) {
             row("api: .NET calls Java, Func<int,int> of an IntUnaryOperator, on "
@@ -104,7 +112,6 @@ final class ApiRows {
                     () -> Fork.measureNet(iterations -> Double.parseDouble(assembly.type("Bench.Reflection")
                             .call(String.class, on, next, iterations))));
         }
-        calc.close();
         assembly.close();
     }
 

@@ -22,7 +22,8 @@ import java.util.Map;
  * bench.libraries ("label=path" pairs, comma-separated: the bridge's native
  * libraries, each labelled by its runtime, and a second build's by its
  * runtime and "(base)"), bench.tinylib, bench.fixture, bench.unmanagedEntry
- * (the .NET-compiled assembly of the CoreCLR runtime-entry floor), and
+ * (the .NET-compiled assembly of the CoreCLR runtime-entry floor), bench.rows
+ * ("callbacks": only the calls from .NET into Java and their floors), and
  * optionally bench.server (the comparator's server command, its words
  * separated by the path separator).
  */
@@ -54,6 +55,7 @@ public final class Harness {
                 List<String> cmd = new ArrayList<>(List.of(require("bench.java"), "-cp", require("bench.classpath"),
                         "-Dorg.orvane.net.library=" + lib.getValue(),
                         "-Dbench.unmanagedEntry=" + System.getProperty("bench.unmanagedEntry", ""),
+                        "-Dbench.callbacksOnly=" + System.getProperty("bench.rows", "all").equals("callbacks"),
                         Fork.class.getName(), require("bench.tinylib"), require("bench.fixture")));
                 if (!server.isEmpty()) cmd.addAll(List.of(server.split(File.pathSeparator)));
                 Map<String, Double> ratioRows = new LinkedHashMap<>();
