@@ -138,53 +138,93 @@ void releaseArgumentHandles(Frame* f, int32_t argCount) {
         if (slots[i].tag == tag::HeldObject && slots[i].bits != 0) releaseHandleNatively(slots[i].bits);
 }
 
-// Texts that did not fit the frame (extra 1, data their chars), as Java strings.
+// A JNI local reference, deleted at the end of its scope: a call into Java
+// from a .NET thread has no native method frame whose return would free it,
+// and a loop of calls on a Java thread must not pile them up.
+class Local {
+public:
+    Local(JNIEnv* env, jobject ref) noexcept : env_(env), ref_(ref) {}
+    ~Local() {
+        if (ref_) env_->DeleteLocalRef(ref_);
+    }
+    Local(const Local&) = delete;
+    Local& operator=(const Local&) = delete;
+    jobject get() const noexcept { return ref_; }
+
+private:
+    JNIEnv* env_;
+    jobject ref_;
+};
+
+bool hasLongTexts(Frame* f, int32_t argCount) {
+    Slot* slots = arguments(f);
+    for (int32_t i = 0; i < argCount; ++i)
+        if (slots[i].tag == tag::String && slots[i].extra == 1) return true;
+    return false;
+}
+
+// Texts that did not fit the frame (extra 1, data their chars), as Java
+// strings; null with an exception pending when they cannot be made.
 jobjectArray longTexts(JNIEnv* env, Frame* f, int32_t argCount) {
     Slot* slots = arguments(f);
-    jobjectArray texts = nullptr;
+    jobjectArray texts;
+    {
+        Local string(env, env->FindClass("java/lang/String"));
+        if (!string.get()) return nullptr;
+        texts = env->NewObjectArray(argCount, static_cast<jclass>(string.get()), nullptr);
+        if (!texts) return nullptr;
+    }
     for (int32_t i = 0; i < argCount; ++i) {
         Slot& s = slots[i];
         if (s.tag != tag::String || s.extra != 1) continue;
-        if (!texts) {
-            jclass string = env->FindClass("java/lang/String");
-            if (!string) return nullptr;
-            texts = env->NewObjectArray(argCount, string, nullptr);
-            if (!texts) return nullptr;
+        Local text(env, env->NewString(reinterpret_cast<const jchar*>(s.data), s.count));
+        if (!text.get()) {
+            env->DeleteLocalRef(texts);
+            return nullptr;
         }
-        jstring text = env->NewString(reinterpret_cast<const jchar*>(s.data), s.count);
-        if (!text) return nullptr;
-        env->SetObjectArrayElement(texts, i, text);
-        env->DeleteLocalRef(text);
+        env->SetObjectArrayElement(texts, i, text.get());
     }
     return texts;
 }
 
-int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int32_t argCount, void** buffer) {
+// The frame's view for Java, made once; null with an exception pending when it cannot be.
+jobject frameView(JNIEnv* env, Frame* f, void** buffer) {
     auto view = static_cast<jobject>(*buffer);
-    if (!view) {
-        jobject local = env->NewDirectByteBuffer(f, static_cast<jlong>(CALLBACK_FRAME_BYTES));
-        view = local ? env->NewGlobalRef(local) : nullptr;
-        if (!view) return status::Failed;
-        *buffer = view;
+    if (view) return view;
+    Local local(env, env->NewDirectByteBuffer(f, static_cast<jlong>(CALLBACK_FRAME_BYTES)));
+    view = local.get() ? env->NewGlobalRef(local.get()) : nullptr;
+    *buffer = view;
+    return view;
+}
+
+// The call itself; a failure with a Java exception still pending is the caller's to take.
+int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int32_t argCount, void** buffer) {
+    jobject view = frameView(env, f, buffer);
+    jobjectArray texts = nullptr;
+    if (view && hasLongTexts(f, argCount)) texts = longTexts(env, f, argCount);
+    if (!view || (!texts && hasLongTexts(f, argCount))) {
+        // Java never got the arguments' handles.
+        releaseArgumentHandles(f, argCount);
+        return status::Failed;
     }
+    Local textsRef(env, texts);
     f->status = status::Done;
-    jobjectArray texts = longTexts(env, f, argCount);
-    if (env->ExceptionCheck()) return status::Failed;
-    jobject r = env->CallStaticObjectMethod(dispatcher, DISPATCH, target, view, reinterpret_cast<jlong>(f),
-                                            static_cast<jint>(argCount), texts);
+    Local r(env, env->CallStaticObjectMethod(dispatcher, DISPATCH, target, view, reinterpret_cast<jlong>(f),
+                                             static_cast<jint>(argCount), texts));
     if (env->ExceptionCheck()) return status::Failed;
     if (f->status == status::Failed) {
         // The dispatcher's failure: {the Java exception, its description}.
-        auto pair = static_cast<jobjectArray>(r);
-        auto thrown = static_cast<jthrowable>(env->GetObjectArrayElement(pair, 0));
-        auto description = static_cast<jstring>(env->GetObjectArrayElement(pair, 1));
-        return failed(f, env, thrown, description, u"java.lang.Error\0"sv);
+        auto pair = static_cast<jobjectArray>(r.get());
+        Local thrown(env, env->GetObjectArrayElement(pair, 0));
+        Local description(env, env->GetObjectArrayElement(pair, 1));
+        return failed(f, env, static_cast<jthrowable>(thrown.get()), static_cast<jstring>(description.get()),
+                      u"java.lang.Error\0"sv);
     }
     Slot& result = arguments(f)[0];
-    if (result.tag == tag::String && r != nullptr) {
+    if (result.tag == tag::String && r.get() != nullptr) {
         // A text too long for the frame: its copy, which managed code frees (extra 2).
         int32_t length;
-        char16_t* chars = copyText(env, static_cast<jstring>(r), length);
+        char16_t* chars = copyText(env, static_cast<jstring>(r.get()), length);
         if (!chars) return failed(f, env, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: native memory exhausted"sv);
         result.count = length;
         result.data = reinterpret_cast<int64_t>(chars);
@@ -206,19 +246,14 @@ int32_t callJava(void* target, void* frame, int32_t argCount, void** buffer) noe
                       env ? u"java.lang.IllegalStateException\0bexil: the Java API's classes are not loaded"sv
                           : u"java.lang.IllegalStateException\0bexil: this thread cannot be attached to the JVM"sv);
     }
-    if (env->PushLocalFrame(32) != 0) {
-        env->ExceptionClear();
-        releaseArgumentHandles(f, argCount);
-        return failed(f, nullptr, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: no JNI local frame"sv);
-    }
     int32_t status = callInJava(env, dispatcher, static_cast<jobject>(target), f, argCount, buffer);
-    if (env->ExceptionCheck()) {
+    if (status != status::Done && env->ExceptionCheck()) {
         // Thrown outside the dispatcher's own catch (no memory for its description, or its frame).
-        jthrowable thrown = env->ExceptionOccurred();
+        Local thrown(env, env->ExceptionOccurred());
         env->ExceptionClear();
-        status = failed(f, env, thrown, nullptr, u"java.lang.Error\0bexil: the Java callback failed outside its handler"sv);
+        status = failed(f, env, static_cast<jthrowable>(thrown.get()), nullptr,
+                        u"java.lang.Error\0bexil: the Java callback failed outside its handler"sv);
     }
-    env->PopLocalFrame(nullptr);
     return status;
 }
 

@@ -93,6 +93,8 @@ namespace Bexil.Runtime
         // where the type takes one.
         public static T ResultAs<T>(object value)
         {
+            // An instance of T as it is: a type test, not reflection.
+            if (value is T) return (T)value;
             return (T)ResultAs(value, typeof(T));
         }
 

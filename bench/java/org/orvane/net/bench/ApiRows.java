@@ -138,6 +138,11 @@ final class ApiRows {
             if (floor > 0 && call > 0) Fork.ratio("margin: " + CALLBACK + THREADS[t] + ", over its P/Invoke floor",
                     call / floor);
         }
+        // The same delegate over a Java object of another interface: the general way (boxes, a frame, conversions).
+        java.util.function.Function<Integer, Integer> boxed = x -> x + 1;
+        row("api: .NET calls Java, Func<int,int> of a Function<Integer,Integer> (the general way), on "
+                + THREADS[0], () -> Fork.measureNet(iterations -> Double.parseDouble(assembly.type("Bench.Reflection")
+                        .call(String.class, "CallJava", boxed, iterations))));
         assembly.close();
     }
 
