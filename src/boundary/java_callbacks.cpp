@@ -42,7 +42,7 @@ jmethodID DISPATCH = nullptr;
 jmethodID DESCRIBE = nullptr;
 
 // The primitive shapes of callbacks, in the order of managed code's
-// TypedCallShape: the Java interface a callback's object must implement,
+// TypedCallbacks: the Java interface a callback's object must implement,
 // and the dispatcher's static method that calls it (found at registration).
 struct Shape {
     const char* interfaceName;
@@ -200,9 +200,9 @@ jobject frameView(JNIEnv* env, Frame* f, void** buffer) {
 // The call itself; a failure with a Java exception still pending is the caller's to take.
 int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int32_t argCount, void** buffer) {
     jobject view = frameView(env, f, buffer);
-    jobjectArray texts = nullptr;
-    if (view && hasLongTexts(f, argCount)) texts = longTexts(env, f, argCount);
-    if (!view || (!texts && hasLongTexts(f, argCount))) {
+    const bool longs = view && hasLongTexts(f, argCount);
+    jobjectArray texts = longs ? longTexts(env, f, argCount) : nullptr;
+    if (!view || (longs && !texts)) {
         // Java never got the arguments' handles.
         releaseArgumentHandles(f, argCount);
         return status::Failed;

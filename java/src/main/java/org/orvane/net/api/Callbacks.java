@@ -34,7 +34,11 @@ import java.util.function.Supplier;
  * interface, is called through {@link #dispatch}, which the native library
  * calls on whatever thread .NET runs the delegate: a JVM thread in the
  * middle of an API call, or a .NET thread (attached to the JVM as a daemon
- * on its first call, detached when it ends).
+ * on its first call, detached when it ends). A delegate of a primitive
+ * shape over an object of the matching interface ({@code IntUnaryOperator}
+ * for a {@code Func<int,int>}, ..., {@code Runnable} for an {@code Action})
+ * is called through that shape's static method here instead, with its
+ * primitives as they are.
  *
  * <p>The arguments arrive in a frame of .NET's memory, as the API passes
  * .NET values to Java: null, primitives as their boxes, texts as strings,
