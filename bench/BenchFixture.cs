@@ -2,6 +2,7 @@ using System;
 using System.Diagnostics;
 using System.Globalization;
 using System.Reflection;
+using System.Runtime.InteropServices;
 
 namespace Bench
 {
@@ -113,10 +114,52 @@ namespace Bench
             return r;
         }
 
-        static string PerCall(Stopwatch watch, int iterations)
+        internal static string PerCall(Stopwatch watch, int iterations)
         {
             double ns = watch.Elapsed.TotalMilliseconds * 1e6 / iterations;
             return ns.ToString("R", CultureInfo.InvariantCulture);
+        }
+    }
+
+    // The floors of a call from .NET into Java, timed inside .NET: the
+    // runtime's own call of an empty native function (P/Invoke, with its
+    // transition into native code), and of a native function that makes one
+    // JNI CallIntMethod of the Java IntUnaryOperator the bench gave its tiny
+    // library, on this thread and on a .NET thread of its own (attached to
+    // the JVM by its first call).
+    public static class Floors
+    {
+        [DllImport("libbexilbench.so")]
+        static extern void bexil_bench_empty();
+
+        [DllImport("libbexilbench.so")]
+        static extern int bexil_bench_call_int(int x);
+
+        static int sink;
+
+        public static string Empty(int iterations)
+        {
+            for (int i = 0; i < 1000; i++) bexil_bench_empty();
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) bexil_bench_empty();
+            return Reflection.PerCall(watch, iterations);
+        }
+
+        public static string CallInt(int iterations)
+        {
+            for (int i = 0; i < 1000; i++) sink += bexil_bench_call_int(i);
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += bexil_bench_call_int(i);
+            return Reflection.PerCall(watch, iterations);
+        }
+
+        public static string CallIntOnOwnThread(int iterations)
+        {
+            string r = null;
+            var t = new System.Threading.Thread(() => r = CallInt(iterations));
+            t.Start();
+            t.Join();
+            return r;
         }
     }
 }

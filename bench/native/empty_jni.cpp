@@ -14,10 +14,20 @@
 // from the GC-safe state a JVM thread keeps outside calls (its wrapper makes
 // the two thread-state transitions). Also on Mono: the same call as the
 // bridge makes it, the two transitions alone, and nativeString's part.
+//
+// The floors of a call from .NET into Java: a bare JNI CallIntMethod of a
+// Java IntUnaryOperator from native code, on the calling Java thread and on
+// a native thread attached as a daemon; and, exported for the benchmark's
+// C# assembly to P/Invoke, an empty native function and the same
+// CallIntMethod, which .NET reaches through its runtime's own transition
+// into native code (on Mono, its GC-safe stretch).
 #include <dlfcn.h>
 #include <jni.h>
+#include <pthread.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -110,9 +120,82 @@ void* monoEntryThunk(void* mono, const char* fixture, const char* name, int para
     return found;
 }
 
+// The IntUnaryOperator the callback floors call, and its method.
+JavaVM* VM;
+jobject OPERATOR;
+jmethodID APPLY_AS_INT;
+
+// The calling thread's JNIEnv, attaching it as a daemon the first time (a
+// .NET thread of its own); detached when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local JNIEnv* ENV;
+pthread_key_t DETACH_KEY;
+pthread_once_t DETACH_ONCE = PTHREAD_ONCE_INIT;
+
+void detach(void*) { VM->DetachCurrentThread(); }
+void makeDetachKey() { pthread_key_create(&DETACH_KEY, &detach); }
+
+JNIEnv* env() {
+    if (ENV) return ENV;
+    JNIEnv* e = nullptr;
+    if (VM->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_8) != JNI_OK) {
+        JavaVMAttachArgs args{JNI_VERSION_1_8, const_cast<char*>("bench: native thread"), nullptr};
+        if (VM->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), &args) != JNI_OK) return nullptr;
+        pthread_once(&DETACH_ONCE, &makeDetachKey);
+        pthread_setspecific(DETACH_KEY, VM);
+    }
+    return ENV = e;
+}
+
+jlong callInts(JNIEnv* e, jint n) {
+    jlong sum = 0;
+    for (jint i = 0; i < n; ++i) sum += e->CallIntMethod(OPERATOR, APPLY_AS_INT, i);
+    return sum;
+}
+
 } // namespace
 
 extern "C" {
+
+// For the benchmark's C# assembly (P/Invoke): an empty function, and one
+// CallIntMethod of the operator on the calling thread.
+__attribute__((visibility("default"))) void bexil_bench_empty() {}
+
+__attribute__((visibility("default"))) int32_t bexil_bench_call_int(int32_t x) {
+    JNIEnv* e = env();
+    return e ? e->CallIntMethod(OPERATOR, APPLY_AS_INT, x) : 0;
+}
+
+// Remembers the operator that the callback floors call.
+JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_prepareCallback(JNIEnv* e, jclass, jobject op) {
+    e->GetJavaVM(&VM);
+    OPERATOR = e->NewGlobalRef(op);
+    jclass c = e->FindClass("java/util/function/IntUnaryOperator");
+    APPLY_AS_INT = e->GetMethodID(c, "applyAsInt", "(I)I");
+}
+
+// n calls of the operator from native code on the calling Java thread.
+JNIEXPORT jlong JNICALL Java_org_orvane_net_bench_EmptyNative_callInts(JNIEnv* e, jclass, jint n) {
+    return callInts(e, n);
+}
+
+// n calls of the operator on a native thread of its own, attached as a
+// daemon before the calls and detached after: answers the ns per call of
+// the calls alone.
+JNIEXPORT jdouble JNICALL Java_org_orvane_net_bench_EmptyNative_callIntsOnThread(JNIEnv*, jclass, jint n) {
+    double ns = 0;
+    std::thread t([n, &ns] {
+        JNIEnv* e = nullptr;
+        JavaVMAttachArgs args{JNI_VERSION_1_8, const_cast<char*>("bench: native thread"), nullptr};
+        if (VM->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), &args) != JNI_OK) return;
+        callInts(e, 1000);
+        auto start = std::chrono::steady_clock::now();
+        callInts(e, n);
+        ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+        VM->DetachCurrentThread();
+    });
+    t.join();
+    return ns;
+}
 
 JNIEXPORT void JNICALL Java_org_orvane_net_bench_EmptyNative_empty(JNIEnv*, jclass) {}
 

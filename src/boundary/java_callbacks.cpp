@@ -10,6 +10,11 @@
 // polls). The dispatcher writes the result into argument slot 0 (a long
 // text as the returned string), or a failure's description and Java
 // exception, which this copies into native memory for managed code.
+//
+// A callback of a primitive shape (a Func<int,int> of an IntUnaryOperator,
+// ...) takes a shorter way: one JNI call of the dispatcher's static method
+// for that shape with the primitives as they are, no frame, no local frame
+// and no boxes; a Java exception stays pending until this describes it.
 #include "boundary/java_callbacks.h"
 
 #include <pthread.h>
@@ -34,6 +39,32 @@ using namespace std::literals;
 
 std::atomic<jclass> DISPATCHER{nullptr};
 jmethodID DISPATCH = nullptr;
+jmethodID DESCRIBE = nullptr;
+
+// The primitive shapes of callbacks, in the order of managed code's
+// TypedCallbacks: the Java interface a callback's object must implement,
+// and the dispatcher's static method that calls it (found at registration).
+struct Shape {
+    const char* interfaceName;
+    const char* method;
+    const char* signature;
+    char result; // the JNI type letter of the method's result
+    jclass iface = nullptr;
+    jmethodID dispatch = nullptr;
+};
+
+Shape SHAPES[] = {
+    {"java/util/function/IntUnaryOperator", "applyInt", "(Ljava/util/function/IntUnaryOperator;I)I", 'I'},
+    {"java/util/function/IntBinaryOperator", "applyInt", "(Ljava/util/function/IntBinaryOperator;II)I", 'I'},
+    {"java/util/function/LongUnaryOperator", "applyLong", "(Ljava/util/function/LongUnaryOperator;J)J", 'J'},
+    {"java/util/function/LongBinaryOperator", "applyLong", "(Ljava/util/function/LongBinaryOperator;JJ)J", 'J'},
+    {"java/util/function/DoubleUnaryOperator", "applyDouble", "(Ljava/util/function/DoubleUnaryOperator;D)D", 'D'},
+    {"java/util/function/DoubleBinaryOperator", "applyDouble", "(Ljava/util/function/DoubleBinaryOperator;DD)D",
+     'D'},
+    {"java/util/function/IntPredicate", "test", "(Ljava/util/function/IntPredicate;I)Z", 'Z'},
+    {"java/lang/Runnable", "run", "(Ljava/lang/Runnable;)V", 'V'},
+};
+constexpr int32_t SHAPE_COUNT = static_cast<int32_t>(sizeof(SHAPES) / sizeof(SHAPES[0]));
 
 pthread_key_t DETACH_KEY;
 pthread_once_t DETACH_ONCE = PTHREAD_ONCE_INIT;
@@ -45,11 +76,14 @@ void detachExiting(void* vm) {
 
 void makeDetachKey() { pthread_key_create(&DETACH_KEY, &detachExiting); }
 
+// The thread's JNIEnv once known: a plain load (the static TLS model), not
+// a __tls_get_addr call, on every call into Java.
+__attribute__((tls_model("initial-exec"))) thread_local JNIEnv* ENV = nullptr;
+
 // The thread's JNIEnv, attaching the thread as a daemon the first time
 // (a daemon does not keep the JVM from ending). Runs Java code: call it
 // inside a HostScope.
 JNIEnv* currentEnv() {
-    static thread_local JNIEnv* ENV = nullptr;
     if (ENV) return ENV;
     JavaVM* vm = javaVm();
     if (!vm) return nullptr;
@@ -71,9 +105,9 @@ char16_t* copyText(JNIEnv* env, jstring s, int32_t& length) {
     return chars;
 }
 
-// A failure into the result slot: the description's chars (malloc's), the
-// Java exception's global reference (null for one of this side's own).
-int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
+// A failure into a slot: the description's chars (malloc's), the Java
+// exception's global reference (null for one of this side's own).
+int32_t failedInto(Slot& r, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
     int32_t length = 0;
     char16_t* chars = nullptr;
     if (env && description) {
@@ -83,12 +117,17 @@ int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, st
         chars = static_cast<char16_t*>(std::malloc(2 * fallback.size() + 2));
         if (chars) std::memcpy(chars, fallback.data(), 2 * fallback.size());
     }
-    f->result.tag = tag::String;
-    f->result.count = chars ? length : 0;
-    f->result.data = reinterpret_cast<int64_t>(chars);
-    f->result.extra = env && thrown ? reinterpret_cast<int64_t>(env->NewGlobalRef(thrown)) : 0;
-    f->status = status::Failed;
+    r.tag = tag::String;
+    r.count = chars ? length : 0;
+    r.data = reinterpret_cast<int64_t>(chars);
+    r.extra = env && thrown ? reinterpret_cast<int64_t>(env->NewGlobalRef(thrown)) : 0;
     return status::Failed;
+}
+
+// A failure into a frame's result slot.
+int32_t failed(Frame* f, JNIEnv* env, jthrowable thrown, jstring description, std::u16string_view fallback) {
+    f->status = status::Failed;
+    return failedInto(f->result, env, thrown, description, fallback);
 }
 
 // The handles managed code made for the arguments go again when Java never
@@ -99,53 +138,93 @@ void releaseArgumentHandles(Frame* f, int32_t argCount) {
         if (slots[i].tag == tag::HeldObject && slots[i].bits != 0) releaseHandleNatively(slots[i].bits);
 }
 
-// Texts that did not fit the frame (extra 1, data their chars), as Java strings.
+// A JNI local reference, deleted at the end of its scope: a call into Java
+// from a .NET thread has no native method frame whose return would free it,
+// and a loop of calls on a Java thread must not pile them up.
+class Local {
+public:
+    Local(JNIEnv* env, jobject ref) noexcept : env_(env), ref_(ref) {}
+    ~Local() {
+        if (ref_) env_->DeleteLocalRef(ref_);
+    }
+    Local(const Local&) = delete;
+    Local& operator=(const Local&) = delete;
+    jobject get() const noexcept { return ref_; }
+
+private:
+    JNIEnv* env_;
+    jobject ref_;
+};
+
+bool hasLongTexts(Frame* f, int32_t argCount) {
+    Slot* slots = arguments(f);
+    for (int32_t i = 0; i < argCount; ++i)
+        if (slots[i].tag == tag::String && slots[i].extra == 1) return true;
+    return false;
+}
+
+// Texts that did not fit the frame (extra 1, data their chars), as Java
+// strings; null with an exception pending when they cannot be made.
 jobjectArray longTexts(JNIEnv* env, Frame* f, int32_t argCount) {
     Slot* slots = arguments(f);
-    jobjectArray texts = nullptr;
+    jobjectArray texts;
+    {
+        Local string(env, env->FindClass("java/lang/String"));
+        if (!string.get()) return nullptr;
+        texts = env->NewObjectArray(argCount, static_cast<jclass>(string.get()), nullptr);
+        if (!texts) return nullptr;
+    }
     for (int32_t i = 0; i < argCount; ++i) {
         Slot& s = slots[i];
         if (s.tag != tag::String || s.extra != 1) continue;
-        if (!texts) {
-            jclass string = env->FindClass("java/lang/String");
-            if (!string) return nullptr;
-            texts = env->NewObjectArray(argCount, string, nullptr);
-            if (!texts) return nullptr;
+        Local text(env, env->NewString(reinterpret_cast<const jchar*>(s.data), s.count));
+        if (!text.get()) {
+            env->DeleteLocalRef(texts);
+            return nullptr;
         }
-        jstring text = env->NewString(reinterpret_cast<const jchar*>(s.data), s.count);
-        if (!text) return nullptr;
-        env->SetObjectArrayElement(texts, i, text);
-        env->DeleteLocalRef(text);
+        env->SetObjectArrayElement(texts, i, text.get());
     }
     return texts;
 }
 
-int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int32_t argCount, void** buffer) {
+// The frame's view for Java, made once; null with an exception pending when it cannot be.
+jobject frameView(JNIEnv* env, Frame* f, void** buffer) {
     auto view = static_cast<jobject>(*buffer);
-    if (!view) {
-        jobject local = env->NewDirectByteBuffer(f, static_cast<jlong>(CALLBACK_FRAME_BYTES));
-        view = local ? env->NewGlobalRef(local) : nullptr;
-        if (!view) return status::Failed;
-        *buffer = view;
+    if (view) return view;
+    Local local(env, env->NewDirectByteBuffer(f, static_cast<jlong>(CALLBACK_FRAME_BYTES)));
+    view = local.get() ? env->NewGlobalRef(local.get()) : nullptr;
+    *buffer = view;
+    return view;
+}
+
+// The call itself; a failure with a Java exception still pending is the caller's to take.
+int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int32_t argCount, void** buffer) {
+    jobject view = frameView(env, f, buffer);
+    const bool longs = view && hasLongTexts(f, argCount);
+    jobjectArray texts = longs ? longTexts(env, f, argCount) : nullptr;
+    if (!view || (longs && !texts)) {
+        // Java never got the arguments' handles.
+        releaseArgumentHandles(f, argCount);
+        return status::Failed;
     }
+    Local textsRef(env, texts);
     f->status = status::Done;
-    jobjectArray texts = longTexts(env, f, argCount);
-    if (env->ExceptionCheck()) return status::Failed;
-    jobject r = env->CallStaticObjectMethod(dispatcher, DISPATCH, target, view, reinterpret_cast<jlong>(f),
-                                            static_cast<jint>(argCount), texts);
+    Local r(env, env->CallStaticObjectMethod(dispatcher, DISPATCH, target, view, reinterpret_cast<jlong>(f),
+                                             static_cast<jint>(argCount), texts));
     if (env->ExceptionCheck()) return status::Failed;
     if (f->status == status::Failed) {
         // The dispatcher's failure: {the Java exception, its description}.
-        auto pair = static_cast<jobjectArray>(r);
-        auto thrown = static_cast<jthrowable>(env->GetObjectArrayElement(pair, 0));
-        auto description = static_cast<jstring>(env->GetObjectArrayElement(pair, 1));
-        return failed(f, env, thrown, description, u"java.lang.Error\0"sv);
+        auto pair = static_cast<jobjectArray>(r.get());
+        Local thrown(env, env->GetObjectArrayElement(pair, 0));
+        Local description(env, env->GetObjectArrayElement(pair, 1));
+        return failed(f, env, static_cast<jthrowable>(thrown.get()), static_cast<jstring>(description.get()),
+                      u"java.lang.Error\0"sv);
     }
     Slot& result = arguments(f)[0];
-    if (result.tag == tag::String && r != nullptr) {
+    if (result.tag == tag::String && r.get() != nullptr) {
         // A text too long for the frame: its copy, which managed code frees (extra 2).
         int32_t length;
-        char16_t* chars = copyText(env, static_cast<jstring>(r), length);
+        char16_t* chars = copyText(env, static_cast<jstring>(r.get()), length);
         if (!chars) return failed(f, env, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: native memory exhausted"sv);
         result.count = length;
         result.data = reinterpret_cast<int64_t>(chars);
@@ -167,20 +246,69 @@ int32_t callJava(void* target, void* frame, int32_t argCount, void** buffer) noe
                       env ? u"java.lang.IllegalStateException\0bexil: the Java API's classes are not loaded"sv
                           : u"java.lang.IllegalStateException\0bexil: this thread cannot be attached to the JVM"sv);
     }
-    if (env->PushLocalFrame(32) != 0) {
-        env->ExceptionClear();
-        releaseArgumentHandles(f, argCount);
-        return failed(f, nullptr, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: no JNI local frame"sv);
-    }
     int32_t status = callInJava(env, dispatcher, static_cast<jobject>(target), f, argCount, buffer);
-    if (env->ExceptionCheck()) {
+    if (status != status::Done && env->ExceptionCheck()) {
         // Thrown outside the dispatcher's own catch (no memory for its description, or its frame).
-        jthrowable thrown = env->ExceptionOccurred();
+        Local thrown(env, env->ExceptionOccurred());
         env->ExceptionClear();
-        status = failed(f, env, thrown, nullptr, u"java.lang.Error\0bexil: the Java callback failed outside its handler"sv);
+        status = failed(f, env, static_cast<jthrowable>(thrown.get()), nullptr,
+                        u"java.lang.Error\0bexil: the Java callback failed outside its handler"sv);
     }
-    env->PopLocalFrame(nullptr);
     return status;
+}
+
+// The Java exception pending after a typed call, described by the
+// dispatcher as its own failures are, into the slot; its local references go.
+int32_t typedFailure(JNIEnv* env, jclass dispatcher, Slot& r) {
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    auto description = static_cast<jstring>(env->CallStaticObjectMethod(dispatcher, DESCRIBE, thrown));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        description = nullptr;
+    }
+    int32_t status = failedInto(r, env, thrown, description,
+                                u"java.lang.Error\0bexil: the Java callback failed and could not be described"sv);
+    if (description) env->DeleteLocalRef(description);
+    env->DeleteLocalRef(thrown);
+    return status;
+}
+
+int32_t callTyped(void* method, int32_t shape, const void* args, void* result) noexcept {
+    Slot& r = *static_cast<Slot*>(result);
+    rt::HostScope host;
+    JNIEnv* env = currentEnv();
+    jclass dispatcher = DISPATCHER.load(std::memory_order_acquire);
+    if (!env || !dispatcher || !method || shape < 0 || shape >= SHAPE_COUNT)
+        return failedInto(r, nullptr, nullptr, nullptr,
+                          env ? u"java.lang.IllegalStateException\0bexil: no Java method for this callback's shape"sv
+                              : u"java.lang.IllegalStateException\0bexil: this thread cannot be attached to the JVM"sv);
+    auto m = static_cast<jmethodID>(method);
+    auto v = static_cast<const jvalue*>(args);
+    switch (SHAPES[shape].result) {
+        case 'I': r.bits = env->CallStaticIntMethodA(dispatcher, m, v); break;
+        case 'J': r.bits = env->CallStaticLongMethodA(dispatcher, m, v); break;
+        case 'D': {
+            const jdouble d = env->CallStaticDoubleMethodA(dispatcher, m, v);
+            std::memcpy(&r.bits, &d, sizeof d);
+            break;
+        }
+        case 'Z': r.bits = env->CallStaticBooleanMethodA(dispatcher, m, v) ? 1 : 0; break;
+        default: env->CallStaticVoidMethodA(dispatcher, m, v); break;
+    }
+    if (env->ExceptionCheck()) return typedFailure(env, dispatcher, r);
+    return status::Done;
+}
+
+void* typedMethod(void* target, int32_t shape) noexcept {
+    // The acquire makes the shapes written before the dispatcher was published visible.
+    if (!target || shape < 0 || shape >= SHAPE_COUNT || !DISPATCHER.load(std::memory_order_acquire) ||
+        !SHAPES[shape].dispatch)
+        return nullptr;
+    rt::HostScope host;
+    JNIEnv* env = currentEnv();
+    if (!env || !env->IsInstanceOf(static_cast<jobject>(target), SHAPES[shape].iface)) return nullptr;
+    return SHAPES[shape].dispatch;
 }
 
 void releaseJava(void* ref) noexcept {
@@ -203,7 +331,30 @@ int64_t reserveHandle() noexcept {
 
 } // namespace
 
-void useJavaCallbacks() noexcept { rt::setJavaCalls(rt::JavaCalls{&callJava, &releaseJava, &reserveHandle}); }
+void useJavaCallbacks() noexcept {
+    rt::setJavaCalls(rt::JavaCalls{&callJava, &callTyped, &typedMethod, &releaseJava, &reserveHandle});
+}
+
+namespace {
+
+// Each shape's Java interface and the dispatcher's method for it; a shape
+// left without them takes the dispatcher's general way.
+void registerShapes(JNIEnv* env, jclass dispatcher) {
+    for (Shape& shape : SHAPES) {
+        jclass local = env->FindClass(shape.interfaceName);
+        jmethodID method = local ? env->GetStaticMethodID(dispatcher, shape.method, shape.signature) : nullptr;
+        if (!method) {
+            env->ExceptionClear();
+            if (local) env->DeleteLocalRef(local);
+            continue;
+        }
+        shape.iface = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        shape.dispatch = shape.iface ? method : nullptr;
+    }
+}
+
+} // namespace
 
 void registerJavaCallbacks(JNIEnv* env) noexcept {
     jclass local = env->FindClass("org/orvane/net/api/Callbacks");
@@ -213,11 +364,13 @@ void registerJavaCallbacks(JNIEnv* env) noexcept {
     }
     DISPATCH = env->GetStaticMethodID(local, "dispatch",
                                       "(Ljava/lang/Object;Ljava/nio/ByteBuffer;JI[Ljava/lang/String;)Ljava/lang/Object;");
-    if (!DISPATCH) {
+    DESCRIBE = DISPATCH ? env->GetStaticMethodID(local, "describe", "(Ljava/lang/Throwable;)Ljava/lang/String;") : nullptr;
+    if (!DISPATCH || !DESCRIBE) {
         env->ExceptionClear();
         env->DeleteLocalRef(local);
         return;
     }
+    registerShapes(env, local);
     DISPATCHER.store(static_cast<jclass>(env->NewGlobalRef(local)), std::memory_order_release);
     env->DeleteLocalRef(local);
 }

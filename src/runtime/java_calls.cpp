@@ -5,10 +5,12 @@ namespace bexil::rt {
 namespace {
 
 int32_t noCall(void*, void*, int32_t, void**) { return 1; }
+int32_t noTypedCall(void*, int32_t, const void*, void*) { return 1; }
+void* noTypedMethod(void*, int32_t) { return nullptr; }
 void noRelease(void*) {}
 int64_t noHandle() { return 0; }
 
-JavaCalls CALLS{&noCall, &noRelease, &noHandle};
+JavaCalls CALLS{&noCall, &noTypedCall, &noTypedMethod, &noRelease, &noHandle};
 
 } // namespace
 

@@ -13,6 +13,15 @@ struct JavaCalls {
     // memory laid out as the Java API's frame); answers the frame's status.
     // buffer caches the frame's Java view, made on first use.
     int32_t (*call)(void* target, void* frame, int32_t argCount, void** buffer);
+    // Calls a Java callback of a primitive shape through the dispatcher's
+    // method for that shape (typedMethod's answer): args are the method's
+    // JNI arguments (the callback's global reference, then the primitives
+    // as jvalues). The result's bits go into the slot (a 32-byte ApiSlot),
+    // or a failure as call describes one; answers the status.
+    int32_t (*callTyped)(void* method, int32_t shape, const void* args, void* result);
+    // The dispatcher's method for a shape when the callback's Java object
+    // implements that shape's Java interface; null when it does not.
+    void* (*typedMethod)(void* target, int32_t shape);
     // Lets go of a Java global reference (a callback, a Java exception, a frame's view).
     void (*release)(void* ref);
     // A new live handle whose record managed code fills: the handle in the

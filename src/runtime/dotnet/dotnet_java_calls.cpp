@@ -15,6 +15,16 @@ int32_t callJavaEntry(void* target, void* frame, int32_t argCount, void** buffer
     return javaCalls().call(target, frame, argCount, buffer);
 }
 
+int32_t callJavaTypedEntry(void* method, int32_t shape, const void* args, void* result) noexcept {
+    ManagedCallerScope caller;
+    return javaCalls().callTyped(method, shape, args, result);
+}
+
+void* typedMethodEntry(void* target, int32_t shape) noexcept {
+    ManagedCallerScope caller;
+    return javaCalls().typedMethod(target, shape);
+}
+
 void releaseJavaEntry(void* ref) noexcept {
     ManagedCallerScope caller;
     javaCalls().release(ref);
@@ -25,8 +35,10 @@ int64_t reserveHandleEntry() noexcept {
     return javaCalls().reserveHandle();
 }
 
+// In the order NativeHost.InstallJavaCalls reads them.
 void* const ENTRIES[] = {reinterpret_cast<void*>(&callJavaEntry), reinterpret_cast<void*>(&releaseJavaEntry),
-                         reinterpret_cast<void*>(&reserveHandleEntry)};
+                         reinterpret_cast<void*>(&reserveHandleEntry), reinterpret_cast<void*>(&callJavaTypedEntry),
+                         reinterpret_cast<void*>(&typedMethodEntry)};
 
 } // namespace
 

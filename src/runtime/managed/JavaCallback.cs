@@ -75,6 +75,44 @@ namespace Bexil.Runtime
             if (t != IntPtr.Zero) NativeHost.ReleaseJava(t);
         }
 
+        // The dispatcher's method for a primitive shape when the Java object
+        // implements its interface (TypedCallbacks), else zero.
+        internal IntPtr TypedMethod(int shape)
+        {
+            Enter();
+            try
+            {
+                return NativeHost.TypedMethod(target, shape);
+            }
+            finally
+            {
+                Exit();
+            }
+        }
+
+        // Calls the Java object through the dispatcher's method for its
+        // shape with up to two primitives by their bits; answers the
+        // result's bits. A Java exception is thrown as a JavaException.
+        internal long CallTyped(IntPtr method, int shape, long a, long b)
+        {
+            Enter();
+            try
+            {
+                long* args = stackalloc long[3];
+                args[0] = (long)target;
+                args[1] = a;
+                args[2] = b;
+                ApiSlot result = default(ApiSlot);
+                if (NativeHost.CallJavaTyped(method, shape, args, &result) != ApiCodes.Done)
+                    throw JavaException.FromSlot(&result);
+                return result.Bits;
+            }
+            finally
+            {
+                Exit();
+            }
+        }
+
         // Calls the Java method with the arguments; answers its result as a
         // .NET value (null for a void method). A Java exception is thrown as
         // a JavaException.
@@ -287,13 +325,16 @@ namespace Bexil.Runtime
         // chars (the class name, then NUL and the message, then NUL and the
         // stack; a message of one U+0001 is none) in native memory this frees,
         // and the Java exception's global reference, which this takes.
-        internal static JavaException FromFrame(ApiFrame* f)
+        internal static JavaException FromFrame(ApiFrame* f) { return FromSlot(&f->Result); }
+
+        // The same failure in any slot.
+        internal static JavaException FromSlot(ApiSlot* r)
         {
-            string text = f->Result.Data == 0 ? "java.lang.Error" : new string((char*)f->Result.Data, 0, f->Result.Count);
-            if (f->Result.Data != 0) Marshal.FreeHGlobal((IntPtr)f->Result.Data);
-            f->Result.Data = 0;
-            var thrown = f->Result.Extra != 0 ? new JavaReference((IntPtr)f->Result.Extra) : null;
-            f->Result.Extra = 0;
+            string text = r->Data == 0 ? "java.lang.Error" : new string((char*)r->Data, 0, r->Count);
+            if (r->Data != 0) Marshal.FreeHGlobal((IntPtr)r->Data);
+            r->Data = 0;
+            var thrown = r->Extra != 0 ? new JavaReference((IntPtr)r->Extra) : null;
+            r->Extra = 0;
             string[] parts = text.Split(new[] { '\0' }, 3);
             string message = parts.Length > 1 && parts[1] != "\u0001" ? parts[1] : null;
             return new JavaException(parts[0], message, parts.Length > 2 ? parts[2] : "", thrown);

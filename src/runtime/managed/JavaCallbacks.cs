@@ -9,7 +9,9 @@ namespace Bexil.Runtime
     // Java callbacks as the .NET values a member takes: a delegate of the
     // parameter's type whose body calls the callback with its arguments and
     // converts the result to the delegate's return type. The delegate's
-    // shape is compiled once per delegate type.
+    // shape is compiled once per delegate type; a delegate type of a
+    // primitive shape (TypedCallbacks) calls a callback of the matching Java
+    // interface without boxes.
     public static class JavaCallbacks
     {
         static readonly Dictionary<Type, Func<JavaCallback, Delegate>> Factories =
@@ -53,8 +55,16 @@ namespace Bexil.Runtime
             return factory(callback);
         }
 
-        // callback => (p0, p1, ...) => ResultAs<R>(callback.Invoke(new object[] { p0, p1, ... }))
+        // callback => a delegate of the type over the callback: of its primitive shape, or compiled.
         static Func<JavaCallback, Delegate> Factory(Type delegateType)
+        {
+            int shape = TypedCallbacks.ShapeOf(delegateType);
+            if (shape >= 0) return callback => TypedCallbacks.Make(callback, delegateType, shape);
+            return Compiled(delegateType);
+        }
+
+        // callback => (p0, p1, ...) => ResultAs<R>(callback.Invoke(new object[] { p0, p1, ... }))
+        static Func<JavaCallback, Delegate> Compiled(Type delegateType)
         {
             MethodInfo invoke = delegateType.GetMethod("Invoke");
             ParameterInfo[] ps = invoke.GetParameters();
@@ -83,6 +93,8 @@ namespace Bexil.Runtime
         // where the type takes one.
         public static T ResultAs<T>(object value)
         {
+            // An instance of T as it is: a type test, not reflection.
+            if (value is T) return (T)value;
             return (T)ResultAs(value, typeof(T));
         }
 

@@ -1,6 +1,9 @@
 // The internal calls behind Bexil.Runtime.NativeHost's calls into Java, on
-// Mono. Each runs GC-unsafe while it reads or makes managed state, and the
-// host's function it calls leaves that state (a HostScope) for the Java code.
+// Mono. They are raw internal calls: Mono calls them GC-unsafe, with no
+// transition of its own around them (an ordinary internal call is wrapped
+// in a GC-safe stretch, which would take two more transitions a call). The
+// host's function they call leaves that state (a HostScope) for the Java
+// code, and for anything that can block.
 #include <mono/metadata/loader.h>
 
 #include "runtime/java_calls.h"
@@ -12,47 +15,44 @@ namespace bexil::rt::mono {
 
 namespace {
 
-BEXIL_STACK_COPIED int32_t callJavaIcall(void* target, void* frame, int32_t argCount, void** buffer) {
-    void* stackdata;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackdata);
-    int32_t status;
-    {
-        ManagedCallerScope caller;
-        status = javaCalls().call(target, frame, argCount, buffer);
-    }
-    mono_threads_exit_gc_unsafe_region(cookie, &stackdata);
-    return status;
+int32_t callJavaIcall(void* target, void* frame, int32_t argCount, void** buffer) {
+    ManagedCallerScope caller;
+    return javaCalls().call(target, frame, argCount, buffer);
 }
 
-BEXIL_STACK_COPIED void releaseJavaIcall(void* ref) {
-    void* stackdata;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackdata);
-    {
-        ManagedCallerScope caller;
-        javaCalls().release(ref);
-    }
-    mono_threads_exit_gc_unsafe_region(cookie, &stackdata);
+int32_t callJavaTypedIcall(void* method, int32_t kind, const void* args, void* result) {
+    ManagedCallerScope caller;
+    return javaCalls().callTyped(method, kind, args, result);
 }
 
-BEXIL_STACK_COPIED int64_t reserveHandleIcall() {
-    void* stackdata;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackdata);
-    int64_t handle;
-    {
-        ManagedCallerScope caller;
-        handle = javaCalls().reserveHandle();
-    }
-    mono_threads_exit_gc_unsafe_region(cookie, &stackdata);
-    return handle;
+void* typedMethodIcall(void* target, int32_t shape) {
+    ManagedCallerScope caller;
+    return javaCalls().typedMethod(target, shape);
+}
+
+void releaseJavaIcall(void* ref) {
+    ManagedCallerScope caller;
+    javaCalls().release(ref);
+}
+
+int64_t reserveHandleIcall() {
+    ManagedCallerScope caller;
+    return javaCalls().reserveHandle();
 }
 
 } // namespace
 
 void registerJavaCallIcalls() {
-    mono_add_internal_call("Bexil.Runtime.NativeHost::CallJava", reinterpret_cast<const void*>(&callJavaIcall));
-    mono_add_internal_call("Bexil.Runtime.NativeHost::ReleaseJava", reinterpret_cast<const void*>(&releaseJavaIcall));
-    mono_add_internal_call("Bexil.Runtime.NativeHost::ReserveHandle",
-                           reinterpret_cast<const void*>(&reserveHandleIcall));
+    mono_dangerous_add_raw_internal_call("Bexil.Runtime.NativeHost::CallJava",
+                                         reinterpret_cast<const void*>(&callJavaIcall));
+    mono_dangerous_add_raw_internal_call("Bexil.Runtime.NativeHost::CallJavaTyped",
+                                         reinterpret_cast<const void*>(&callJavaTypedIcall));
+    mono_dangerous_add_raw_internal_call("Bexil.Runtime.NativeHost::TypedMethod",
+                                         reinterpret_cast<const void*>(&typedMethodIcall));
+    mono_dangerous_add_raw_internal_call("Bexil.Runtime.NativeHost::ReleaseJava",
+                                         reinterpret_cast<const void*>(&releaseJavaIcall));
+    mono_dangerous_add_raw_internal_call("Bexil.Runtime.NativeHost::ReserveHandle",
+                                         reinterpret_cast<const void*>(&reserveHandleIcall));
 }
 
 } // namespace bexil::rt::mono

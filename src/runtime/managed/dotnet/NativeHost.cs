@@ -15,6 +15,8 @@ namespace Bexil.Runtime
         // Calls into Java (java_calls.h): a callback with a frame's arguments, a
         // global reference let go, a new handle for an argument.
         static delegate* unmanaged<IntPtr, IntPtr, int, IntPtr*, int> CallJavaEntry;
+        static delegate* unmanaged<IntPtr, int, long*, ApiSlot*, int> CallJavaTypedEntry;
+        static delegate* unmanaged<IntPtr, int, IntPtr> TypedMethodEntry;
         static delegate* unmanaged<IntPtr, void> ReleaseJavaEntry;
         static delegate* unmanaged<long> ReserveHandleEntry;
 
@@ -24,12 +26,22 @@ namespace Bexil.Runtime
             CallJavaEntry = (delegate* unmanaged<IntPtr, IntPtr, int, IntPtr*, int>)e[0];
             ReleaseJavaEntry = (delegate* unmanaged<IntPtr, void>)e[1];
             ReserveHandleEntry = (delegate* unmanaged<long>)e[2];
+            CallJavaTypedEntry = (delegate* unmanaged<IntPtr, int, long*, ApiSlot*, int>)e[3];
+            TypedMethodEntry = (delegate* unmanaged<IntPtr, int, IntPtr>)e[4];
         }
 
         internal static int CallJava(IntPtr target, IntPtr frame, int argCount, IntPtr* buffer)
         {
             return CallJavaEntry(target, frame, argCount, buffer);
         }
+
+        // A callback of a primitive shape: the dispatcher's method for it, and its call.
+        internal static int CallJavaTyped(IntPtr method, int shape, long* args, ApiSlot* result)
+        {
+            return CallJavaTypedEntry(method, shape, args, result);
+        }
+
+        internal static IntPtr TypedMethod(IntPtr target, int shape) { return TypedMethodEntry(target, shape); }
 
         internal static void ReleaseJava(IntPtr reference) { ReleaseJavaEntry(reference); }
 

@@ -13,6 +13,13 @@ namespace Bexil.Runtime
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern int CallJava(IntPtr target, IntPtr frame, int argCount, IntPtr* buffer);
 
+        // A callback of a primitive shape: the dispatcher's method for it, and its call.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern int CallJavaTyped(IntPtr method, int shape, long* args, ApiSlot* result);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern IntPtr TypedMethod(IntPtr target, int shape);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void ReleaseJava(IntPtr reference);
 

@@ -3,6 +3,7 @@ package org.orvane.net.bench;
 import java.util.Base64;
 import org.orvane.net.api.NetAssembly;
 import org.orvane.net.api.NetObject;
+import org.orvane.net.api.NetType;
 
 /**
  * The Java API's rows, each beside the raw natives doing the same work in
@@ -97,15 +98,62 @@ final class ApiRows {
         row("natives: " + MIB_RESULT + " (Base64 text)", n -> {
             for (int i = 0; i < n; i++) Fork.sink += nativeBytes(s, core).length;
         });
-        java.util.function.IntUnaryOperator next = x -> x + 1;
-        for (String on : new String[] {"CallJava", "CallJavaOnOwnThread"}) {
-            row("api: .NET calls Java, Func<int,int> of an IntUnaryOperator, on "
-                    + (on.equals("CallJava") ? "the calling Java thread" : "an attached .NET thread"),
-                    () -> Fork.measureNet(iterations -> Double.parseDouble(assembly.type("Bench.Reflection")
-                            .call(String.class, on, next, iterations))));
-        }
         calc.close();
+        callbacks(assemblyPath);
         assembly.close();
+    }
+
+    static final String CALLBACK = "api: .NET calls Java, Func<int,int> of an IntUnaryOperator, on ";
+    static final String[] THREADS = {"the calling Java thread", "an attached .NET thread"};
+
+    /**
+     * Calls from .NET into Java: a Func<int,int> made of an IntUnaryOperator,
+     * on both kinds of thread; their floors (the bare JNI call of the
+     * operator from native code, .NET's own call of an empty native function
+     * and of one that makes that JNI call); and each row's margin over the
+     * last.
+     */
+    static void callbacks(String assemblyPath) {
+        NetAssembly assembly = NetAssembly.loadFile(java.nio.file.Path.of(assemblyPath));
+        java.util.function.IntUnaryOperator next = x -> x + 1;
+        EmptyNative.prepareCallback(next);
+        row("floor: a native JNI CallIntMethod of an IntUnaryOperator, on the calling Java thread", n -> {
+            Fork.sink += EmptyNative.callInts(n);
+        });
+        row("floor: a native JNI CallIntMethod of an IntUnaryOperator, on a native thread attached as a daemon",
+                () -> Fork.measureNet(EmptyNative::callIntsOnThread));
+        NetType floors = assembly.type("Bench.Floors");
+        row("floor: in .NET: P/Invoke of an empty native function",
+                () -> Fork.measureNet(iterations -> Double.parseDouble(floors.call(String.class, "Empty", iterations))));
+        String[] methods = {"CallJava", "CallJavaOnOwnThread"};
+        String[] floorMethods = {"CallInt", "CallIntOnOwnThread"};
+        for (int t = 0; t < 2; t++) {
+            String method = methods[t];
+            String floorMethod = floorMethods[t];
+            double floor = measured("floor: in .NET: P/Invoke of a native JNI CallIntMethod of the IntUnaryOperator, on "
+                    + THREADS[t], () -> Fork.measureNet(iterations -> Double.parseDouble(
+                            floors.call(String.class, floorMethod, iterations))));
+            double call = measured(CALLBACK + THREADS[t], () -> Fork.measureNet(iterations -> Double.parseDouble(
+                    assembly.type("Bench.Reflection").call(String.class, method, next, iterations))));
+            if (floor > 0 && call > 0) Fork.ratio("margin: " + CALLBACK + THREADS[t] + ", over its P/Invoke floor",
+                    call / floor);
+        }
+        // The same delegate over a Java object of another interface: the general way (boxes, a frame, conversions).
+        java.util.function.Function<Integer, Integer> boxed = x -> x + 1;
+        row("api: .NET calls Java, Func<int,int> of a Function<Integer,Integer> (the general way), on "
+                + THREADS[0], () -> Fork.measureNet(iterations -> Double.parseDouble(assembly.type("Bench.Reflection")
+                        .call(String.class, "CallJava", boxed, iterations))));
+        assembly.close();
+    }
+
+    /** As row, answering the figure (0 when the row was left out). */
+    static double measured(String name, Measurement m) {
+        try {
+            return Fork.report(name, m.ns());
+        } catch (RuntimeException e) {
+            System.err.println("bench: row \"" + name + "\" left out: " + e);
+            return 0;
+        }
     }
 
     /** Reports a row, or says on standard error why it could not run. */
@@ -118,11 +166,7 @@ final class ApiRows {
     }
 
     static void row(String name, Measurement m) {
-        try {
-            Fork.report(name, m.ns());
-        } catch (RuntimeException e) {
-            System.err.println("bench: row \"" + name + "\" left out: " + e);
-        }
+        measured(name, m);
     }
 
     /** Sum(double[]) with an array that .NET fills one SetValue call at a time. */

@@ -52,4 +52,13 @@ final class EmptyNative {
     static native void monoEntryAsBridge();
 
     static native void monoString(String value);
+
+    /** Remembers the IntUnaryOperator the callback floors call. */
+    static native void prepareCallback(java.util.function.IntUnaryOperator op);
+
+    /** n JNI CallIntMethod calls of the operator from native code on this thread; their sum. */
+    static native long callInts(int n);
+
+    /** n such calls on a native thread of its own attached as a daemon: ns per call. */
+    static native double callIntsOnThread(int n);
 }

@@ -69,6 +69,12 @@ public final class Fork {
             for (int i = 0; i < n; i++) EmptyNative.empty();
         };
         double empty1 = report("empty JNI call", measure(empty));
+        if ("callbacks".equals(System.getProperty("bench.rows", ""))) {
+            // BENCH_ROWS=callbacks: the calls from .NET into Java and their floors only.
+            ApiRows.callbacks(args[1]);
+            System.out.println("SINK\t" + sink);
+            return;
+        }
         double empty8 = report("empty JNI call" + EIGHT, measureParallel(8, empty));
         // deleteHelper(0) once the runtime runs: the check that it runs, and
         // no entry frame (a release needs no call of the runtime).

@@ -25,7 +25,8 @@ import java.util.Map;
  * (the .NET-compiled assembly of the CoreCLR runtime-entry floor), and
  * optionally bench.server (the comparator's server command, its words
  * separated by the path separator) and bench.rows ("raw": only the raw
- * natives' rows, floors, margins and scaling).
+ * natives' rows, floors, margins and scaling; "callbacks": only the calls
+ * from .NET into Java and their floors).
  */
 public final class Harness {
     static final String EMPTY = "empty JNI call";

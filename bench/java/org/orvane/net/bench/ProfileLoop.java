@@ -8,7 +8,9 @@ package org.orvane.net.bench;
  * initHelper (and its deleteHelper), mutateNativeProperty (Value = 5),
  * invokeForString: a holder's getValue, frame: deleteHelper(0), which
  * enters no runtime, or one of the Java API's, api:Add, api:Greet,
- * api:Value, api:new, api:held, api:Sum, api:bytesIn, api:bytesOut), the seconds to run after a
+ * api:Value, api:new, api:held, api:Sum, api:bytesIn, api:bytesOut, and the calls from .NET into Java of a
+ * Func<int,int> made of an IntUnaryOperator, api:callback on the calling Java thread and api:callbackThread on an
+ * attached .NET thread), the seconds to run after a
  * second of warm-up, and
  * optionally the number of threads that run it at once (default 1; with
  * more, the loops run on threads named "bexil-loop").
@@ -47,8 +49,9 @@ public final class ProfileLoop {
         collections.run();
         Runtime.getRuntime().addShutdownHook(new Thread(collections));
         long seconds = (long) (Double.parseDouble(args[2]) * 1e9);
+        long perRun = args[1].startsWith("api:callback") ? CALLBACK_CALLS_PER_RUN : 1;
         if (threads == 1) {
-            System.out.println("CALLS " + loop(op, seconds));
+            System.out.println("CALLS " + loop(op, seconds) * perRun);
             return;
         }
         java.util.concurrent.atomic.AtomicLong calls = new java.util.concurrent.atomic.AtomicLong();
@@ -64,8 +67,12 @@ public final class ProfileLoop {
                 throw new IllegalStateException(e);
             }
         }
-        System.out.println("CALLS " + calls.get());
+        System.out.println("CALLS " + calls.get() * perRun);
     }
+
+    static final int CALLBACKS_PER_RUN = 1000;
+    // Bench.Reflection.CallJava warms up with 1000 calls of its own before the timed ones.
+    static final long CALLBACK_CALLS_PER_RUN = 2 * CALLBACKS_PER_RUN;
 
     /** The Java API's operations: api:Add, api:Greet, api:Value, api:new, api:held, api:Sum, api:bytesIn, api:bytesOut. */
     static Runnable apiOperation(String assemblyPath, String op) {
@@ -82,6 +89,12 @@ public final class ProfileLoop {
             case "api:Sum" -> () -> calc.call(double.class, "Sum", thousand);
             case "api:bytesIn" -> () -> calc.call(int.class, "Length", mib);
             case "api:bytesOut" -> () -> calc.call(byte[].class, "Bytes");
+            case "api:callback", "api:callbackThread" -> {
+                java.util.function.IntUnaryOperator next = x -> x + 1;
+                org.orvane.net.api.NetType reflection = assembly.type("Bench.Reflection");
+                String method = op.equals("api:callback") ? "CallJava" : "CallJavaOnOwnThread";
+                yield () -> reflection.call(String.class, method, next, CALLBACKS_PER_RUN);
+            }
             default -> throw new IllegalArgumentException("unknown operation " + op);
         };
     }

@@ -15,9 +15,14 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.function.BiConsumer;
 import java.util.function.BiFunction;
 import java.util.function.Consumer;
+import java.util.function.DoubleBinaryOperator;
+import java.util.function.DoubleUnaryOperator;
 import java.util.function.Function;
 import java.util.function.IntBinaryOperator;
+import java.util.function.IntPredicate;
 import java.util.function.IntUnaryOperator;
+import java.util.function.LongBinaryOperator;
+import java.util.function.LongUnaryOperator;
 import java.util.function.Predicate;
 import java.util.function.Supplier;
 
@@ -29,7 +34,11 @@ import java.util.function.Supplier;
  * interface, is called through {@link #dispatch}, which the native library
  * calls on whatever thread .NET runs the delegate: a JVM thread in the
  * middle of an API call, or a .NET thread (attached to the JVM as a daemon
- * on its first call, detached when it ends).
+ * on its first call, detached when it ends). A delegate of a primitive
+ * shape over an object of the matching interface ({@code IntUnaryOperator}
+ * for a {@code Func<int,int>}, ..., {@code Runnable} for an {@code Action})
+ * is called through that shape's static method here instead, with its
+ * primitives as they are.
  *
  * <p>The arguments arrive in a frame of .NET's memory, as the API passes
  * .NET values to Java: null, primitives as their boxes, texts as strings,
@@ -223,6 +232,45 @@ final class Callbacks {
         }
     }
 
+    // --- Primitive shapes ---------------------------------------------------------
+    // A callback whose delegate passes and returns primitives only, and whose
+    // object implements the matching interface, is called through one of
+    // these with its primitives as they are (the native side checked the
+    // interface once). An exception is left to the native side, which has
+    // describe() describe it.
+
+    static int applyInt(IntUnaryOperator f, int a) {
+        return f.applyAsInt(a);
+    }
+
+    static int applyInt(IntBinaryOperator f, int a, int b) {
+        return f.applyAsInt(a, b);
+    }
+
+    static long applyLong(LongUnaryOperator f, long a) {
+        return f.applyAsLong(a);
+    }
+
+    static long applyLong(LongBinaryOperator f, long a, long b) {
+        return f.applyAsLong(a, b);
+    }
+
+    static double applyDouble(DoubleUnaryOperator f, double a) {
+        return f.applyAsDouble(a);
+    }
+
+    static double applyDouble(DoubleBinaryOperator f, double a, double b) {
+        return f.applyAsDouble(a, b);
+    }
+
+    static boolean test(IntPredicate f, int a) {
+        return f.test(a);
+    }
+
+    static void run(Runnable f) {
+        f.run();
+    }
+
     /** Argument i as its Java value. */
     private static Object argument(Frame f, ByteBuffer b, int i, String[] texts) {
         int at = Frame.ARGUMENTS + i * Frame.SLOT;
@@ -343,7 +391,11 @@ final class Callbacks {
                 + " cannot go to .NET yet (arrays and callbacks are passed only as arguments of API calls)");
     }
 
-    /** A Java exception for .NET: its class name, NUL, its message (U+0001 for none), NUL, its stack. */
+    /**
+     * A Java exception for .NET: its class name, NUL, its message (U+0001 for
+     * none), NUL, its stack down to the dispatcher's frames. Also called by
+     * the native side for a callback of a primitive shape.
+     */
     private static String describe(Throwable t) {
         StringBuilder s = new StringBuilder(t.getClass().getName()).append('\0');
         s.append(t.getMessage() == null ? "\u0001" : t.getMessage()).append('\0');
