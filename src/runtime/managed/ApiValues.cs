@@ -270,6 +270,8 @@ namespace Bexil.Runtime
                 return ApiCodes.More;
             }
             if (EncodeScalar(r, slot)) return ApiCodes.Done;
+            if ((request == ApiCodes.Value || request == ApiCodes.Natural) && r is Enum)
+                return ApiEnums.Encode(r, f, area, capacity);
             int tag = TagOfPayload(r);
             if (!Takes(request, tag)) return Other(r, f, area, capacity);
             return Payload(r, tag, f, area, capacity);
@@ -376,7 +378,7 @@ namespace Bexil.Runtime
             return ApiCodes.Other;
         }
 
-        static int Payload(object r, int tag, ApiFrame* f, byte* area, int capacity)
+        internal static int Payload(object r, int tag, ApiFrame* f, byte* area, int capacity)
         {
             long bytes = PayloadBytes(r, tag);
             f->Result.Tag = tag == ApiCodes.SByteArray ? ApiCodes.ByteArray : tag;

@@ -23,6 +23,11 @@ final class Channel {
     // Operations.
     static final int CALL = 1, CALL_STATIC = 2, GET = 3, GET_STATIC = 4, SET = 5, SET_STATIC = 6, NEW = 7,
             CONVERT = 8, TYPE_NAME = 9, CORE_LIBRARY = 10, LOAD_FILE = 11, LOAD_NAME = 12;
+    // Indexers, extension scopes, holders' values, enumeration in batches, copies, and a type's members.
+    static final int ITEM_GET = 40, ITEM_SET = 41, REGISTER_SCOPE = 42, BY_REF_VALUE = 43, ENUMERATE = 44,
+            NEXT_BATCH = 45, COPY_ALL = 46, COPY_MAP = 47, MAP_VALUES = 48, MEMBERS = 49, MEMBERS_OF = 50;
+    /** An operation's flag: its last argument slot holds the call's options ({@link CallOptions}). */
+    static final int WITH_OPTIONS = 0x100;
     // Statuses.
     static final int DONE = 0, FAILED = 1;
 
