@@ -83,6 +83,25 @@ namespace Bench
             return b;
         }
 
+        // A call from .NET into Java: a Func<int,int> made of a Java IntUnaryOperator, on this thread.
+        public static string CallJava(Func<int, int> f, int iterations)
+        {
+            for (int i = 0; i < 1000; i++) sink += f(i);
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) sink += f(i);
+            return PerCall(watch, iterations);
+        }
+
+        // The same on a .NET thread of its own, attached to the JVM by its warm-up calls.
+        public static string CallJavaOnOwnThread(Func<int, int> f, int iterations)
+        {
+            string r = null;
+            var t = new System.Threading.Thread(() => r = CallJava(f, iterations));
+            t.Start();
+            t.Join();
+            return r;
+        }
+
         static string PerCall(Stopwatch watch, int iterations)
         {
             double ns = watch.Elapsed.TotalMilliseconds * 1e6 / iterations;

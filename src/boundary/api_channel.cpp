@@ -26,6 +26,7 @@
 #include "boundary/handles.h"
 #include "boundary/java_errors.h"
 #include "boundary/text.h"
+#include "common/diagnostics.h"
 #include "common/inline_vector.h"
 #include "loading/assembly_loading.h"
 #include "runtime/runtime.h"
@@ -197,10 +198,15 @@ private:
             jlongArray exceptions = handles(env);
             jclass object = env->FindClass("java/lang/Object");
             if (object == nullptr) throw JavaPending();
-            jobjectArray pair = env->NewObjectArray(2, object, nullptr);
+            jobjectArray pair = env->NewObjectArray(3, object, nullptr);
             if (pair == nullptr) throw JavaPending();
             env->SetObjectArrayElement(pair, 0, text);
             env->SetObjectArrayElement(pair, 1, exceptions);
+            // A Java exception that a callback threw, which .NET let through: the frame's
+            // javaCause names it in the chain, the result's data is its global reference
+            // (its .NET exception, held in a record, keeps it).
+            if (f_->javaCause > 0 && f_->result.data != 0)
+                env->SetObjectArrayElement(pair, 2, reinterpret_cast<jobject>(f_->result.data));
             return pair;
         } catch (const JavaPending&) {
             releaseAll();
@@ -248,6 +254,7 @@ jobject JNICALL channelCall(JNIEnv* env, jclass, jlong frame, jint op, jint requ
         } else if (f->memberChars > 0) {
             memberText = {f->names + (f->typeChars > 0 ? f->typeChars : 0), static_cast<std::size_t>(f->memberChars)};
         }
+        diag::CallWatch watch("Java API call of", memberText.empty() ? typeText : memberText);
         DirectArrays direct;
         copyArgumentPayloads(env, arguments(f), argCount, refs, staging, direct);
         f->prepared = direct.empty() ? 0 : 1;

@@ -39,12 +39,19 @@ struct Frame {
     int32_t typeChars;
     int32_t memberChars;
     int32_t prepared; // 1: large arrays were made and pinned by managed code for a direct copy
-    int32_t unused;
+    int32_t javaCause; // a failure's: 1 + the index in its chain of a Java exception's .NET stand-in; 0: none
     char16_t names[NAME_CHARS]; // the type's name, then the member's
 };
 static_assert(sizeof(Frame) == 320, "the layout Java and managed code use");
 
 inline Slot* arguments(Frame* f) { return reinterpret_cast<Slot*>(f + 1); }
+
+// A call from .NET into Java lays out its arguments in a frame of this shape
+// that managed code owns (JavaCallbacks.cs): at most CALLBACK_ARGUMENTS
+// slots, then room for their texts. The Java callback's result comes back
+// in argument slot 0, a failure in the result slot.
+constexpr std::size_t CALLBACK_ARGUMENTS = 16;
+constexpr std::size_t CALLBACK_FRAME_BYTES = sizeof(Frame) + CALLBACK_ARGUMENTS * sizeof(Slot) + (std::size_t(16) << 10);
 
 // Operations: the first ten are managed calls; the loads are the native
 // side's own.
@@ -70,7 +77,7 @@ enum : int32_t {
     UInt64 = 10, Single = 11, Double = 12, Decimal = 13, DateTime = 14, DateTimeOffset = 15, TimeSpan = 16,
     DateOnly = 17, String = 18, HeldObject = 19, Other = 20, BooleanArray = 21, CharArray = 22, SByteArray = 23,
     ByteArray = 24, Int16Array = 25, Int32Array = 26, Int64Array = 27, SingleArray = 28, DoubleArray = 29,
-    StringArray = 30, HeldArray = 31,
+    StringArray = 30, HeldArray = 31, Callback = 32,
 };
 } // namespace tag
 

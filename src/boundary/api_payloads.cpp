@@ -113,7 +113,13 @@ void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray 
     std::size_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
         Slot& s = slots[i];
-        if (isDirect(s)) {
+        if (s.tag == tag::Callback) {
+            // A Java object that .NET will call: a global reference that managed code owns from here on.
+            jobject from = readElement(env, refs, static_cast<jsize>(s.bits), "refs");
+            s.data = reinterpret_cast<int64_t>(env->NewGlobalRef(from));
+            env->DeleteLocalRef(from);
+            if (s.data == 0) throw JavaPending();
+        } else if (isDirect(s)) {
             s.extra = -1;
             direct.push_back({&s, static_cast<jsize>(s.bits)});
         } else {

@@ -26,7 +26,8 @@ using DirectArrays = InlineVector<DirectArray, 2>;
 
 // Copies the payload of every argument slot that has one from the Java
 // object refs[bits] into staging; the slot's data becomes the copy's
-// address. A held array's handles are copied as they are. A large
+// address. A held array's handles are copied as they are. A callback's Java
+// object gets a global reference (data), which managed code owns. A large
 // primitive array is only marked (extra -1) and listed in direct.
 void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging,
                           DirectArrays& direct);

@@ -12,6 +12,7 @@
 #include "boundary/failure_output.h"
 #include "boundary/java_errors.h"
 #include "boundary/runtime_start.h"
+#include "common/diagnostics.h"
 #include "runtime/runtime.h"
 
 namespace bexil::boundary {
@@ -66,8 +67,11 @@ R javaFrame(JNIEnv* env, Body&& body) noexcept {
 // has ended, since that runs Java code: a managed error's texts are read
 // inside the call and leave it as a JavaThrow; every failure is raised by
 // javaFrame, outside the call. A call that succeeds builds no failure.
+// With the diagnostics switch's calls topic, a slow call is written with
+// the entry point's name (the exported function's, after its JNI prefix).
 template <typename R, typename Body>
-R entryPoint(JNIEnv* env, Body&& body) noexcept {
+R entryPoint(JNIEnv* env, Body&& body, const char* exported = __builtin_FUNCTION()) noexcept {
+    diag::CallWatch watch(exported + sizeof "Java_org_orvane_net_Object_" - 1);
     return javaFrame<R>(env, [&]() -> R {
         startRuntime(env);
         rt::CallScope call;

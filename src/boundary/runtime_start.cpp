@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
 #include "boundary/api_channel.h"
 #include "boundary/failure_output.h"
+#include "boundary/java_callbacks.h"
 #include "boundary/java_errors.h"
 #include "common/diagnostics.h"
 #include "runtime/runtime.h"
@@ -20,6 +22,7 @@ constexpr const char* UNHANDLED_PROPERTY = "org.orvane.net.unhandledException";
 constexpr const char* WORKING_DIRECTORY_PROPERTY = "org.orvane.net.probeWorkingDirectory";
 constexpr const char* FAILURE_OUTPUT_PROPERTY = "org.orvane.net.failureOutput";
 constexpr const char* DEBUG_PROPERTY = "org.orvane.net.debug";
+constexpr const char* SLOW_CALL_PROPERTY = "org.orvane.net.debug.slowCallMillis";
 
 std::atomic<JavaVM*> JVM{nullptr};
 
@@ -71,7 +74,7 @@ unsigned diagnosticTopics(JNIEnv* env) {
     if (!diag::parseTopics(value, topics, unknown))
         throw JavaThrow("java/lang/IllegalArgumentException",
                         std::string("bexil: ") + DEBUG_PROPERTY + " names the topic \"" + unknown +
-                            "\", which this build does not write; its topics are load, resolve, or all");
+                            "\"; the topics are load, resolve, bind, calls, or all");
     return topics;
 }
 
@@ -98,6 +101,8 @@ void endJvm(int status) {
 
 } // namespace
 
+JavaVM* javaVm() noexcept { return JVM.load(); }
+
 namespace detail {
 
 void startRuntimeOnce(JNIEnv* env) {
@@ -107,13 +112,30 @@ void startRuntimeOnce(JNIEnv* env) {
     options.endHostOnUnhandled = choice(env, UNHANDLED_PROPERTY, {"exit", "continue"}) == 0;
     options.probeWorkingDirectory = choice(env, WORKING_DIRECTORY_PROPERTY, {"true", "false"}) == 0;
     const auto output = static_cast<FailureOutput>(choice(env, FAILURE_OUTPUT_PROPERTY, {"stdout", "stderr", "none"}));
-    diag::TOPICS.store(diagnosticTopics(env), std::memory_order_relaxed);
+    const unsigned topics = diagnosticTopics(env);
+    const std::string slow = systemProperty(env, SLOW_CALL_PROPERTY);
+    if (!slow.empty()) {
+        char* end = nullptr;
+        const double millis = std::strtod(slow.c_str(), &end);
+        if (end == slow.c_str() || *end != '\0' || !(millis >= 0) || millis > 1e9)
+            throw JavaThrow("java/lang/IllegalArgumentException", std::string("bexil: ") + SLOW_CALL_PROPERTY +
+                                                                      " must be a number of milliseconds, not \"" +
+                                                                      slow + "\"");
+        diag::SLOW_CALL_NS.store(static_cast<long long>(millis * 1e6), std::memory_order_relaxed);
+    }
+    diag::TOPICS.store(topics, std::memory_order_relaxed);
     FAILURE_OUTPUT.store(output, std::memory_order_relaxed);
     options.endHost = &endJvm;
+    useJavaCallbacks();
     rt::ensureStarted(options); // a failed start throws; every later call comes here and raises it again
+    if (diag::on(diag::Bind)) {
+        rt::CallScope call;
+        rt::setBindTracing(true);
+    }
     // The API's natives, with the runtime running: finding their class may
     // initialise it, and its initialiser makes a call of the natives.
     registerApiChannel(env);
+    registerJavaCallbacks(env);
 }
 
 } // namespace detail

@@ -12,6 +12,9 @@ namespace detail {
 void startRuntimeOnce(JNIEnv* env);
 } // namespace detail
 
+// The JVM the library runs in, known from the first call on; null before.
+JavaVM* javaVm() noexcept;
+
 // Starts the runtime once per process (cheap once it runs: the started check
 // is inline here, and the backend's one load is inlined at link time). The
 // system property "org.orvane.net.unhandledException" chooses what an

@@ -1,6 +1,9 @@
 #include "common/diagnostics.h"
 
+#include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "common/utf.h"
 
@@ -37,6 +40,26 @@ void line(Topic topic, std::u16string_view text) {
     for (char& c : bytes)
         if (c == '\n' || c == '\r') c = ' '; // one line each
     line(topic, std::string_view(bytes));
+}
+
+long long CallWatch::now() noexcept {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec + 1; // never 0
+}
+
+void CallWatch::finish() noexcept {
+    const long long took = now() - start_;
+    if (took < SLOW_CALL_NS.load(std::memory_order_relaxed)) return;
+    char took_ms[64];
+    std::snprintf(took_ms, sizeof took_ms, " took %.1f ms", static_cast<double>(took) / 1e6);
+    try {
+        std::string text = what_;
+        if (!detail_.empty()) text += " " + utf::toUtf8(detail_);
+        line(Calls, text + took_ms);
+    } catch (...) {
+        // no memory for the line: the call itself went on
+    }
 }
 
 bool parseTopics(std::string_view list, unsigned& topics, std::string& unknown) {

@@ -40,6 +40,8 @@
     X(fileExists, FileExists, Flag(String path))                                                               \
     X(getDirectoryName, GetDirectoryName, String(String path))                                                \
     X(consoleWriteLine, ConsoleWriteLine, Void(String text))                                                  \
+    /* The diagnostics switch's "bind" topic, written by managed code (Diagnostics.cs) */                    \
+    X(setBindTracing, SetBindTracing, Void(Flag on))                                                          \
     /* Start-up: the shared layout's facts compared (shared_layout.h) */                                     \
     X(compareSharedLayout, CompareSharedLayout, Int32(Facts facts, Int32 count, Chars marker, Int32 markerLength)) \
     /* Whole calls (WholeCalls.cs): objects are handle records, whose roots are the slots of the root */      \
@@ -77,7 +79,9 @@
     X(apiFail, ApiFail, Int32(Exception error, Memory frame))                                                 \
     X(apiDeliver, ApiDeliver, Int32(Memory frame, Memory area, Int32 capacity, Memory records, Int32 recordCount)) \
     X(apiPrepareArrays, ApiPrepareArrays, Void(Memory frame, Int32 argCount))                                 \
-    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))
+    X(apiReleaseArrays, ApiReleaseArrays, Void(Memory frame, Int32 argCount))                                 \
+    /* Calls from .NET into Java: the host's entries (CoreCLR's function pointers) */                         \
+    X(installJavaCalls, InstallJavaCalls, Void(Memory entries))
 
 namespace bexil::rt::net {
 

@@ -120,17 +120,40 @@ bool isStarted() noexcept;
 // thread makes the thread known to the runtime on first use and lets it run
 // managed code; leaving it makes the thread one that a managed collection
 // never stops or waits for. Nested scopes only count. Needs a started runtime.
+// A scope inside a HostScope (a Java callback that calls .NET again) lets
+// the thread run managed code again until it ends.
 class CallScope {
 public:
     CallScope();
     ~CallScope();
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
+
+private:
+    int saved_; // what this scope changed of the thread's state, to put back
+};
+
+// Native code called from managed code that will run host code (a .NET
+// delegate that calls Java): the thread is running managed code when this
+// begins, on any thread (a JVM thread inside a call, or one of the
+// runtime's own). HostScopes inside it let the thread run host code, and
+// CallScopes inside those run managed code again.
+class ManagedCallerScope {
+public:
+    ManagedCallerScope() noexcept;
+    ~ManagedCallerScope();
+    ManagedCallerScope(const ManagedCallerScope&) = delete;
+    ManagedCallerScope& operator=(const ManagedCallerScope&) = delete;
+
+private:
+    int saved_;
 };
 
 // Inside a call: a stretch in which the thread may run or wait for host
-// code (a Java class load, constructor or lock). A collection never waits
-// for the thread meanwhile. No managed reference may be touched inside it.
+// code (a Java class load, constructor or lock, a Java callback). A
+// collection never waits for the thread meanwhile, and a fault of the
+// thread goes to the host's handler. No managed reference may be touched
+// inside it.
 class HostScope {
 public:
     HostScope() noexcept;

@@ -301,6 +301,7 @@ void start(const StartOptions& options) {
                           static_cast<int32_t>(sizeof message / sizeof message[0]));
     if (n != 0) startFailure(utf::toUtf8(std::u16string_view(message, static_cast<std::size_t>(n))));
     checkSharedLayout();
+    installJavaCallEntries();
 }
 
 } // namespace

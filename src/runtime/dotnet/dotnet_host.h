@@ -33,6 +33,9 @@ const Host& host();
 // Start-up fails with this reason (a StartError naming .NET).
 [[noreturn]] void startFailure(const std::string& what);
 
+// Hands managed code the entries of its calls into Java (dotnet_java_calls.cpp).
+void installJavaCallEntries();
+
 // Whose a fault signal is, for the fault dispatcher (dotnet_threads.cpp).
 faults::Owner ownerOf(int sig, siginfo_t* info, void* context);
 

@@ -43,10 +43,27 @@ faults::Owner ownerOf(int, siginfo_t*, void*) {
 
 using dotnet::THREAD;
 
-CallScope::CallScope() {
-    if (THREAD.depth++ == 0 && THREAD.hostDepth == 0) THREAD.jvmThread = true;
+// A call inside a stretch of host code (Java called from .NET calls .NET
+// again) runs managed code until it returns: its host stretches are put
+// aside meanwhile.
+CallScope::CallScope() : saved_(THREAD.hostDepth) {
+    THREAD.hostDepth = 0;
+    if (THREAD.depth++ == 0 && saved_ == 0) THREAD.jvmThread = true;
 }
-CallScope::~CallScope() { --THREAD.depth; }
+CallScope::~CallScope() {
+    --THREAD.depth;
+    THREAD.hostDepth = saved_;
+}
+
+// Called from managed code, the thread runs managed code until a HostScope.
+ManagedCallerScope::ManagedCallerScope() noexcept : saved_(THREAD.hostDepth) {
+    THREAD.hostDepth = 0;
+    ++THREAD.depth;
+}
+ManagedCallerScope::~ManagedCallerScope() {
+    --THREAD.depth;
+    THREAD.hostDepth = saved_;
+}
 
 HostScope::HostScope() noexcept : cookie_(nullptr) {
     if (THREAD.depth == 0) return;

@@ -45,6 +45,17 @@ namespace Bexil.Runtime
             f->Result.Tag = ApiCodes.String;
             f->Result.Count = text.Length;
             f->Result.Extra = 0; // the description always comes through the area
+            // A Java exception that a callback threw goes back to the Java caller as itself.
+            f->JavaCause = 0;
+            f->Result.Data = 0;
+            for (int i = 0; i < chain.Count; i++)
+            {
+                var java = chain[i] as JavaException;
+                if (java == null || java.Throwable == IntPtr.Zero) continue;
+                f->JavaCause = i + 1;
+                f->Result.Data = (long)java.Throwable;
+                break;
+            }
             return ApiCodes.Failed;
         }
 

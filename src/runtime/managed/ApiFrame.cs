@@ -28,7 +28,7 @@ namespace Bexil.Runtime
         public int TypeChars;
         public int MemberChars;
         public int Prepared; // 1: large arrays were made and pinned for the native side's copy (ApiPrepareArrays)
-        public int Unused;
+        public int JavaCause; // a failure's: 1 + the index in its chain of a JavaException; 0: none
         public fixed char Names[128];
     }
 
@@ -38,7 +38,8 @@ namespace Bexil.Runtime
     {
         // Operations.
         internal const int Call = 1, CallStatic = 2, Get = 3, GetStatic = 4, Set = 5, SetStatic = 6, New = 7,
-                           Convert = 8, TypeName = 9, CoreLibrary = 10;
+                           Convert = 8, TypeName = 9, CoreLibrary = 10, Subscribe = 13, SubscribeStatic = 14,
+                           CallAsync = 15, CallAsyncStatic = 16, Throw = 17, Implement = 18;
         // Indexers, extension scopes, the values holders get, enumeration
         // in batches, copies of collections, and the members of a type.
         internal const int ItemGet = 40, ItemSet = 41, RegisterScope = 42, ByRefValue = 43, Enumerate = 44,
@@ -58,7 +59,7 @@ namespace Bexil.Runtime
                            DateTimeOffset = 15, TimeSpan = 16, DateOnly = 17, String = 18, HeldObject = 19, Other = 20,
                            BooleanArray = 21, CharArray = 22, SByteArray = 23, ByteArray = 24, Int16Array = 25,
                            Int32Array = 26, Int64Array = 27, SingleArray = 28, DoubleArray = 29, StringArray = 30,
-                           HeldArray = 31;
+                           HeldArray = 31, Callback = 32;
         // A result: an enum's name in the frame, its number in bits, its underlying type's tag in extra (ApiEnums).
         internal const int Enum = 36;
     }

@@ -78,9 +78,30 @@ namespace Bexil.Runtime
             {
                 object a = args[i];
                 types[i] = a == null ? null : a.GetType();
+                if (ReferenceEquals(types[i], typeof(JavaCallback))) types[i] = CallableType((JavaCallback)a);
             }
             if (options.Marked.Length > 0) options.MarkTypes(args, types);
             return types;
+        }
+
+        // A Java lambda binds as a C# lambda of its arity does: to a delegate
+        // type whose Invoke takes as many parameters, made by JavaCallbacks.
+        static Type CallableType(JavaCallback callback)
+        {
+            if (ArgumentKinds.MakeDelegate == null)
+                ArgumentKinds.MakeDelegate = (c, t) => JavaCallbacks.AsDelegate((JavaCallback)c, t);
+            if (callback.Arity < 0)
+                throw new ArgumentException("bexil: a Java object of named methods is no delegate; pass it through " +
+                                            "NetType.implement for an interface parameter");
+            return ArgumentKinds.Callable(callback.Arity);
+        }
+
+        // A call of a method with arguments decoded already (an asynchronous call's).
+        internal static object Call(object target, Type type, bool isStatic, char* name, int nameLength, object[] args)
+        {
+            BindKind kind = isStatic ? BindKind.StaticMethod : BindKind.Method;
+            CallPlan plan = Find(kind, type, name, nameLength, TypesOf(args, ApiCallOptions.None), ApiCallOptions.None);
+            return Invoke(plan, target, args);
         }
 
         // --- Calls ---------------------------------------------------------------

@@ -94,6 +94,31 @@ namespace Bexil.Runtime
                 }
                 case ApiCodes.CoreLibrary:
                     return typeof(object).Assembly;
+                case ApiCodes.Subscribe:
+                {
+                    object t = ApiTarget(target);
+                    return JavaEvents.Subscribe(t, t.GetType(), Text(name, nameLength), ApiValues.Decode(ref slots[0]));
+                }
+                case ApiCodes.SubscribeStatic:
+                    return JavaEvents.Subscribe(null, ApiType(target, type, typeLength),
+                                                Text(name, nameLength), ApiValues.Decode(ref slots[0]));
+                case ApiCodes.CallAsync:
+                {
+                    object t = ApiTarget(target);
+                    return JavaTasks.Call(t, t.GetType(), false, name, nameLength, ApiValues.Decode(slots, argCount));
+                }
+                case ApiCodes.CallAsyncStatic:
+                    return JavaTasks.Call(null, ApiType(target, type, typeLength), true, name,
+                                          nameLength, ApiValues.Decode(slots, argCount));
+                case ApiCodes.Throw:
+                {
+                    var e = RootPages.Get(target) as Exception;
+                    if (e == null) throw new ArgumentException("bexil: the record to raise holds no exception");
+                    throw new Raised(e);
+                }
+                case ApiCodes.Implement:
+                    return JavaProxies.Implement(ApiType(target, type, typeLength),
+                                                 ApiValues.Decode(ref slots[0]));
             }
             return ApiMoreOps(op, target, type, typeLength, name, nameLength, slots, argCount, options);
         }
@@ -103,6 +128,11 @@ namespace Bexil.Runtime
         {
             return ApiTypes.Find(ApiAssembly(target), type, typeLength);
         }
+
+        static string Text(char* chars, int length) { return new string(chars, 0, length); }
+
+        // Hands the host's entries for calls into Java to managed code (CoreCLR's function pointers).
+        public static void InstallJavaCalls(IntPtr entries) { NativeHost.InstallJavaCalls(entries); }
 
         // The object a call is made on; a held null has no members.
         static object ApiTarget(int record)

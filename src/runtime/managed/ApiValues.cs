@@ -57,6 +57,7 @@ namespace Bexil.Runtime
                 case ApiCodes.DateOnly: return RuntimeDates.FromDayNumber((int)s.Bits);
                 case ApiCodes.String: return s.Count == 0 ? string.Empty : new string((char*)s.Data, 0, s.Count);
                 case ApiCodes.HeldObject: return RootPages.Get((int)s.Data);
+                case ApiCodes.Callback: return new JavaCallback((IntPtr)s.Data, s.Count);
                 case ApiCodes.BooleanArray:
                 case ApiCodes.CharArray:
                 case ApiCodes.ByteArray:
@@ -295,7 +296,7 @@ namespace Bexil.Runtime
             return Payload(r.GetType().ToString(), ApiCodes.Other, f, area, capacity);
         }
 
-        static bool EncodeScalar(object r, ApiSlot* s)
+        internal static bool EncodeScalar(object r, ApiSlot* s)
         {
             if (r is int) return Bits(s, ApiCodes.Int32, (int)r);
             if (r is bool) return Bits(s, ApiCodes.Boolean, (bool)r ? 1 : 0);

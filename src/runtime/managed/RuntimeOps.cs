@@ -88,6 +88,7 @@ namespace Bexil.Runtime
         public static int FileExists(string path) { return File.Exists(path) ? 1 : 0; }
         public static string GetDirectoryName(string path) { return Path.GetDirectoryName(path); }
         public static void ConsoleWriteLine(string text) { Console.WriteLine(text); }
+        public static void SetBindTracing(int on) { Diagnostics.Bind = on != 0; }
 
         // Start-up: the native library's facts of the shared layout against this side's.
         public static int CompareSharedLayout(int* facts, int count, char* marker, int markerLength)

@@ -385,7 +385,13 @@ namespace Bexil.Runtime
                 m = GetMethodWithDefaults(type, n, types);
                 defaultsFilled = m != null;
             }
+            bool byName = m == null;
             if (m == null) m = GetMethodByName(type, n);
+            if (Diagnostics.Bind)
+                Diagnostics.BindLine(type.FullName + "." + n + Diagnostics.Describe(types) + ": " + Diagnostics.Describe(m) +
+                                     (byName ? ", by its name alone" : defaultsFilled
+                                         ? ", the one method that takes them followed by optional parameters"
+                                         : ", by the arguments' run-time types"));
             int parameters = ParameterCount(m); // a null method fails here
             bool compilable = !defaultsFilled && CompiledInvokers.Fits(m, types);
             bool returnsVoid = MemberName(ReturnType(m)) == "Void";

@@ -149,6 +149,7 @@ void start(const StartOptions& options) {
         startFailure(std::string("embedded assembly does not load: ") + mono_image_strerror(status));
 
     mono_add_internal_call("Bexil.Runtime.NativeHost::Resolve", reinterpret_cast<const void*>(&resolveIcall));
+    registerJavaCallIcalls();
 
     MonoClass* ops = mono_class_from_name(image, "Bexil.Runtime", "Ops");
     if (!ops) startFailure("class Bexil.Runtime.Ops missing");

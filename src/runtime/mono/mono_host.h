@@ -72,6 +72,9 @@ void watchExitDuringStart(bool starting);
 // Names of compiled code for perf, when BEXIL_PERF_MAP asks (mono_perf_map.cpp).
 void startPerfMapIfAsked();
 
+// The internal calls of managed code into Java (mono_java_calls.cpp).
+void registerJavaCallIcalls();
+
 // Start-up fails with this reason (a StartError naming Mono).
 [[noreturn]] void startFailure(const std::string& what);
 

@@ -23,6 +23,7 @@ struct ThreadState {
     void* info;      // the thread's MonoThreadInfo: the cookie of its transitions
     int depth;       // bridge calls under way on this thread
     bool attached;
+    bool running;    // GC-unsafe: inside a call, outside its stretches of host code
     bool startedMono; // this thread ran mono_jit_init_version, which leaves it GC-safe
     LowStack lowStack; // the low stack pages before Mono's guard, for the thread that starts Mono
 };
@@ -68,9 +69,13 @@ BEXIL_STACK_COPIED void detachExitingThread(void* thread) {
 
 using namespace mono;
 
-BEXIL_STACK_COPIED CallScope::CallScope() {
+// The outermost call, or a call inside a stretch of host code (Java called
+// from .NET calls .NET again), takes the thread out of the GC-safe state;
+// it goes back when the call returns.
+BEXIL_STACK_COPIED CallScope::CallScope() : saved_(0) {
     ThreadState& t = THREAD;
-    if (t.depth++ > 0) return;
+    ++t.depth;
+    if (t.running) return;
     if (!t.attached) {
         try {
             if (!host().domain) throw StartError("bexil: the runtime is not started");
@@ -79,29 +84,56 @@ BEXIL_STACK_COPIED CallScope::CallScope() {
             --t.depth;
             throw;
         }
-        return;
+    } else {
+        void* stackdata;
+        mono_threads_exit_gc_safe_region_unbalanced(t.info, &stackdata);
     }
-    void* stackdata;
-    mono_threads_exit_gc_safe_region_unbalanced(t.info, &stackdata);
+    t.running = true;
+    saved_ = 1;
 }
 
 BEXIL_STACK_COPIED CallScope::~CallScope() {
     ThreadState& t = THREAD;
-    if (--t.depth > 0) return;
+    --t.depth;
+    if (!saved_) return;
     void* stackdata;
     t.info = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
+    t.running = false;
+}
+
+// Managed code called native code: the thread is GC-unsafe (the internal
+// call's thunk makes sure of it), on a JVM thread inside a call or on a
+// thread of Mono's own, which Mono registered itself (and detaches itself).
+ManagedCallerScope::ManagedCallerScope() noexcept : saved_(0) {
+    ThreadState& t = THREAD;
+    if (!t.attached) {
+        t.info = mono_thread_info_current_unchecked();
+        t.attached = true;
+    }
+    saved_ = t.running ? 1 : 0;
+    t.running = true;
+    ++t.depth;
+}
+
+ManagedCallerScope::~ManagedCallerScope() {
+    ThreadState& t = THREAD;
+    --t.depth;
+    t.running = saved_ != 0;
 }
 
 BEXIL_STACK_COPIED HostScope::HostScope() noexcept : cookie_(nullptr) {
-    if (THREAD.depth == 0) return; // already GC-safe, or never attached
+    ThreadState& t = THREAD;
+    if (!t.running) return; // already GC-safe, or never attached
     void* stackdata;
     cookie_ = mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
+    t.running = false;
 }
 
 BEXIL_STACK_COPIED HostScope::~HostScope() {
     if (!cookie_) return;
     void* stackdata;
     mono_threads_exit_gc_safe_region_unbalanced(cookie_, &stackdata);
+    THREAD.running = true;
 }
 
 } // namespace bexil::rt

@@ -84,6 +84,11 @@ namespace Bexil.Runtime.Binding
             Type[] own = arguments == null ? null : (Type[])arguments.Clone();
             Type[] ownTypeArguments = typeArguments == null ? null : (Type[])typeArguments.Clone();
             CallPlan plan = CallBinder.Bind(kind, type, text, own, ownTypeArguments, extensions);
+            if (Diagnostics.Bind)
+                Diagnostics.BindLine(kind + " " + (type == null ? "" : type.FullName + ".") + text +
+                                     Diagnostics.Describe(own) + ": " + Diagnostics.Describe(plan.Method) +
+                                     (plan.IsExtension ? ", an extension method" : "") +
+                                     (plan.ExpandedForm ? ", its params array given element by element" : ""));
             var e = new Entry(kind, type, text, own, ownTypeArguments, extensions, hash, plan);
             Volatile.Write(ref Table[hash & (Size - 1)], e);
             return e;

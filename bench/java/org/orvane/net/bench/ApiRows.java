@@ -97,6 +97,13 @@ final class ApiRows {
         row("natives: " + MIB_RESULT + " (Base64 text)", n -> {
             for (int i = 0; i < n; i++) Fork.sink += nativeBytes(s, core).length;
         });
+        java.util.function.IntUnaryOperator next = x -> x + 1;
+        for (String on : new String[] {"CallJava", "CallJavaOnOwnThread"}) {
+            row("api: .NET calls Java, Func<int,int> of an IntUnaryOperator, on "
+                    + (on.equals("CallJava") ? "the calling Java thread" : "an attached .NET thread"),
+                    () -> Fork.measureNet(iterations -> Double.parseDouble(assembly.type("Bench.Reflection")
+                            .call(String.class, on, next, iterations))));
+        }
         calc.close();
         assembly.close();
     }

@@ -19,6 +19,8 @@ final class CallOptions {
     /** The text of the type arguments and scope; made on first use. */
     private volatile String prefix;
 
+    static final CallOptions NONE = new CallOptions(null, null);
+
     CallOptions(String[] typeArguments, Extensions scope) {
         this.typeArguments = typeArguments;
         this.scope = scope;

@@ -22,7 +22,8 @@ import java.nio.ByteBuffer;
 final class Channel {
     // Operations.
     static final int CALL = 1, CALL_STATIC = 2, GET = 3, GET_STATIC = 4, SET = 5, SET_STATIC = 6, NEW = 7,
-            CONVERT = 8, TYPE_NAME = 9, CORE_LIBRARY = 10, LOAD_FILE = 11, LOAD_NAME = 12;
+            CONVERT = 8, TYPE_NAME = 9, CORE_LIBRARY = 10, LOAD_FILE = 11, LOAD_NAME = 12, SUBSCRIBE = 13,
+            SUBSCRIBE_STATIC = 14, CALL_ASYNC = 15, CALL_ASYNC_STATIC = 16, THROW = 17, IMPLEMENT = 18;
     // Indexers, extension scopes, holders' values, enumeration in batches, copies, and a type's members.
     static final int ITEM_GET = 40, ITEM_SET = 41, REGISTER_SCOPE = 42, BY_REF_VALUE = 43, ENUMERATE = 44,
             NEXT_BATCH = 45, COPY_ALL = 46, COPY_MAP = 47, MAP_VALUES = 48, MEMBERS = 49, MEMBERS_OF = 50;

@@ -15,9 +15,15 @@ import org.orvane.net.NetException;
 final class Failures {
     private Failures() {}
 
-    /** The NetException of a failure: its description and the handles of its exceptions. */
-    static NetException from(java.lang.Object failure) {
+    /**
+     * The NetException of a failure: its description and the handles of its
+     * exceptions. A Java exception that a callback threw and .NET let
+     * through (javaCause: 1 + its stand-in's index in the chain) is thrown
+     * as itself when it is the failure, else it becomes its stand-in's cause.
+     */
+    static NetException from(java.lang.Object failure, int javaCause) {
         java.lang.Object[] parts = (java.lang.Object[]) failure;
+        Throwable java = javaCause > 0 && parts.length > 2 ? (Throwable) parts[2] : null;
         Reader in = new Reader((String) parts[0]);
         long[] handles = (long[]) parts[1];
         int n = in.number();
@@ -46,7 +52,22 @@ final class Failures {
             if (relations[i] == 0) parent.initCause(all[i]);
             else parent.addSuppressed(all[i]);
         }
+        if (java != null) {
+            if (javaCause == 1) {
+                for (NetException e : all) {
+                    if (e.getNetObject() != null) e.getNetObject().close();
+                }
+                throw Failures.<RuntimeException>sneaky(java);
+            }
+            if (javaCause <= n && all[javaCause - 1].getCause() == null) all[javaCause - 1].initCause(java);
+        }
         return all[0];
+    }
+
+    /** Throws any throwable, checked or not, as itself. */
+    @SuppressWarnings("unchecked")
+    static <E extends Throwable> E sneaky(Throwable t) throws E {
+        throw (E) t;
     }
 
     /** The Java frames of the channel itself, right after the .NET ones, are left out: the API's method stays. */

@@ -24,6 +24,8 @@ final class Frame {
     static final int RECORDS = 36;
     static final int TYPE_CHARS = 48;
     static final int MEMBER_CHARS = 52;
+    /** A failure's: 1 + the index in its chain of a Java exception that a callback threw; 0 for none. */
+    static final int JAVA_CAUSE = 60;
     static final int NAMES = 64;
     static final int NAME_CHARS = 128;
     static final int ARGUMENTS = NAMES + 2 * NAME_CHARS;
@@ -66,6 +68,51 @@ final class Frame {
     private Frame(Stack stack) {
         this.stack = stack;
         allocate(INITIAL_SLOTS);
+    }
+
+    /**
+     * A frame over memory of .NET's, in which a call from .NET into Java
+     * finds its arguments (slots of slots) and leaves its result (slot 0).
+     */
+    Frame(ByteBuffer view, long address, int slots) {
+        this.stack = null;
+        this.buffer = view;
+        this.chars = view.asCharBuffer();
+        this.address = address;
+        this.textStart = ARGUMENTS + slots * SLOT;
+    }
+
+    /** The frame's memory in native byte order. */
+    ByteBuffer buffer() {
+        return buffer;
+    }
+
+    /** The chars of a text that .NET wrote at address at. */
+    String textAt(long at, int n) {
+        char[] text = new char[n];
+        chars.get((int) (at - address) / 2, text, 0, n);
+        return new String(text);
+    }
+
+    /** The Java object of a text or array written by the last {@link #object}, or null. */
+    Object lastObject() {
+        return refCount > 0 ? refs[refCount - 1] : null;
+    }
+
+    /** Starts a callback's result: no text, object or held object written yet. */
+    void clearResult() {
+        textUsed = 0;
+        for (int i = 0; i < refCount; i++) refs[i] = null;
+        refCount = 0;
+    }
+
+    /** Lets held objects entered by the result go. */
+    void exitHeld() {
+        for (int i = 0; i < heldCount; i++) {
+            held[i].exit(uses[i]);
+            held[i] = null;
+        }
+        heldCount = 0;
     }
 
     private void allocate(int slots) {
@@ -209,7 +256,7 @@ final class Frame {
         } else {
             r = Channel.call(address, op, request, argCount, target, type, member, refCount > 0 ? refs : null);
         }
-        if (buffer.getInt(STATUS) == Channel.FAILED) throw Failures.from(r);
+        if (buffer.getInt(STATUS) == Channel.FAILED) throw Failures.from(r, buffer.getInt(JAVA_CAUSE));
         return r;
     }
 

@@ -261,6 +261,204 @@ public class NetObject implements AutoCloseable {
     }
 
     /**
+     * Subscribes a Java handler to an event of this object: a lambda, method reference or
+     * {@code @FunctionalInterface} object whose method takes as many
+     * parameters as the event's handler type ({@code (sender, args) -> ...}
+     * for an {@code EventHandler}). .NET calls it on the thread that raises
+     * the event, with the arguments converted as {@link Callbacks} says.
+     *
+     * @param event the event's name
+     * @param handler the Java handler
+     * @return the subscription, whose {@code close()} removes exactly this handler
+     * @throws IllegalArgumentException if the handler is not a functional object
+     * @throws org.orvane.net.NetException if there is no such event, or the handler does not fit it
+     */
+    public NetSubscription subscribe(String event, java.lang.Object handler) {
+        Objects.requireNonNull(event, "event");
+        Callbacks.checkFunctional(handler, "handler");
+        int use = enter();
+        try {
+            return new NetSubscription(Calls.call(Channel.SUBSCRIBE, handle, null, event, NetObject.class, Target.HELD,
+                    new java.lang.Object[] {handler}));
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
+     * Calls a method that returns a {@code Task} or {@code Task<T>} and
+     * answers a future of its result, converted to {@code type} as
+     * {@link #call(Class, String, Object...)} converts. When the method
+     * takes one more parameter, a {@code CancellationToken}, after the
+     * arguments, the API supplies it, and cancelling the future cancels it.
+     * The future is completed on the thread that completes the task.
+     *
+     * @param type the Java type of the task's result ({@code Void.class} for a plain {@code Task})
+     * @param method the method's name
+     * @param args the arguments
+     * @param <T> the result's type
+     * @return the future of the task's result
+     * @throws org.orvane.net.NetException if the call itself fails, or its result is not a task
+     */
+    public <T> java.util.concurrent.CompletableFuture<T> callAsync(Class<T> type, String method,
+            java.lang.Object... args) {
+        NetFuture<T> future = NetFuture.of(type, method, args);
+        int use = enter();
+        try {
+            return future.call(Channel.CALL_ASYNC, handle, null, method, args);
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
+     * A call of a generic method with these type arguments, as C#'s
+     * {@code obj.Method<int>(...)}: {@code obj.typeArguments(int.class).call(int.class, "GetValue")}.
+     *
+     * @param typeArguments Java classes or {@link NetType}s (see {@link NetCall})
+     * @return the call, made with {@link NetCall#call(Class, String, Object...)}
+     */
+    public NetCall typeArguments(java.lang.Object... typeArguments) {
+        return new NetCall(this, null, CallOptions.NONE).typeArguments(typeArguments);
+    }
+
+    /**
+     * A call that may use the extension methods of a scope in instance form,
+     * as after a C# {@code using}: {@code list.using(linq).call(int.class, "Count")}.
+     *
+     * @param extensions the static classes to search (see {@link Extensions})
+     * @return the call
+     */
+    public NetCall using(Extensions extensions) {
+        return new NetCall(this, null, CallOptions.NONE).using(extensions);
+    }
+
+    /**
+     * Reads an indexer, C#'s {@code obj[index]}, and converts its value.
+     *
+     * @param <T> the Java type of the value
+     * @param type the Java type to convert the value to
+     * @param index the index arguments (one for {@code dict["key"]}, two for {@code m[i, j]})
+     * @return the value
+     * @throws org.orvane.net.NetException if .NET fails: no indexer takes the arguments, or it raised
+     */
+    public <T> T item(Class<T> type, java.lang.Object... index) {
+        return invoke(Channel.ITEM_GET, null, type, index, null);
+    }
+
+    /**
+     * Writes an indexer, C#'s {@code obj[index] = value}.
+     *
+     * @param value the value
+     * @param index the index arguments
+     * @throws org.orvane.net.NetException if .NET fails
+     */
+    public void setItem(java.lang.Object value, java.lang.Object... index) {
+        java.lang.Object[] args = java.util.Arrays.copyOf(index, index.length + 1);
+        args[index.length] = value;
+        invoke(Channel.ITEM_SET, null, Void.class, args, null);
+    }
+
+    /**
+     * The elements of this {@code IEnumerable}, fetched in batches as they
+     * are iterated (see {@link NetCollections}).
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to, as a result does; {@code NetObject.class} holds each
+     * @return an iterable; each iteration enumerates the .NET sequence again
+     */
+    public <T> Iterable<T> iterable(Class<T> elementType) {
+        return NetCollections.iterable(this, elementType);
+    }
+
+    /**
+     * The elements of this {@code IEnumerable} as a sequential stream, fetched in batches.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return the stream; close it to end the .NET enumeration early
+     */
+    public <T> java.util.stream.Stream<T> stream(Class<T> elementType) {
+        return NetCollections.stream(this, elementType);
+    }
+
+    /**
+     * A copy of this {@code IEnumerable}'s elements, made in one crossing.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return a new modifiable list
+     */
+    public <T> java.util.List<T> toList(Class<T> elementType) {
+        return NetCollections.toList(this, elementType);
+    }
+
+    /**
+     * A copy of this dictionary's entries ({@code IDictionary}, or a sequence
+     * of {@code KeyValuePair<K, V>}), made from one snapshot in two crossings.
+     *
+     * @param <K> the Java type of the keys
+     * @param <V> the Java type of the values
+     * @param keyType the Java type each key converts to
+     * @param valueType the Java type each value converts to
+     * @return a new modifiable map, in the dictionary's order
+     */
+    public <K, V> java.util.Map<K, V> toMap(Class<K> keyType, Class<V> valueType) {
+        return NetCollections.toMap(this, keyType, valueType);
+    }
+
+    /**
+     * This {@code IList<T>} (or {@code IList}) as a {@code java.util.List}
+     * view: reads and writes go to the .NET list ({@code Count}, its indexer,
+     * {@code Add}, {@code Insert}, {@code RemoveAt}, {@code Clear}); iteration
+     * fetches in batches.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return the view, valid while this object is open
+     */
+    public <T> java.util.List<T> asList(Class<T> elementType) {
+        return NetCollections.asList(this, elementType);
+    }
+
+    /**
+     * This {@code IDictionary<K, V>} as a {@code java.util.Map} view: get,
+     * put, remove and containsKey go to the dictionary; its entries are
+     * read from one snapshot per iteration.
+     *
+     * @param <K> the Java type of the keys
+     * @param <V> the Java type of the values
+     * @param keyType the Java type each key converts to
+     * @param valueType the Java type each value converts to
+     * @return the view, valid while this object is open
+     */
+    public <K, V> java.util.Map<K, V> asMap(Class<K> keyType, Class<V> valueType) {
+        return NetCollections.asMap(this, keyType, valueType);
+    }
+
+    /**
+     * The public members of this object's run-time type, as
+     * {@link NetType#members()} lists them.
+     *
+     * @return the members
+     */
+    public java.util.List<NetMember> members() {
+        return NetMember.parse(invoke(Channel.MEMBERS_OF, null, String[].class, NO_ARGUMENTS, null));
+    }
+
+    /** An operation on this object, its result converted; the options may be null. */
+    final <T> T invoke(int op, String member, Class<T> type, java.lang.Object[] args, CallOptions options) {
+        Target t = Conversions.target(type);
+        Arguments.of(args);
+        int use = enter();
+        try {
+            return Calls.call(op, handle, null, member, type, t, args, options);
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
      * Reads a property, or else a public field, and holds its value.
      *
      * @param name the property's or field's name

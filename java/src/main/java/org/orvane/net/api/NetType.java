@@ -116,6 +116,153 @@ public final class NetType {
     }
 
     /**
+     * Subscribes a Java handler to a static event of this type, as
+     * {@link NetObject#subscribe(String, Object)} does for an object's.
+     *
+     * @param event the event's name
+     * @param handler the Java handler
+     * @return the subscription, whose {@code close()} removes exactly this handler
+     * @throws org.orvane.net.NetException if there is no such static event, or the handler does not fit it
+     */
+    public NetSubscription subscribe(String event, java.lang.Object handler) {
+        Objects.requireNonNull(event, "event");
+        Callbacks.checkFunctional(handler, "handler");
+        int use = assembly.enter();
+        try {
+            return new NetSubscription(Calls.call(Channel.SUBSCRIBE_STATIC, assembly.handle(), name, event,
+                    NetObject.class, Target.HELD, new java.lang.Object[] {handler}));
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
+     * Calls a static method that returns a task, as
+     * {@link NetObject#callAsync(Class, String, Object...)} does.
+     *
+     * @param type the Java type of the task's result ({@code Void.class} for a plain {@code Task})
+     * @param method the method's name
+     * @param args the arguments
+     * @param <T> the result's type
+     * @return the future of the task's result
+     */
+    public <T> java.util.concurrent.CompletableFuture<T> callAsync(Class<T> type, String method,
+            java.lang.Object... args) {
+        NetFuture<T> future = NetFuture.of(type, method, args);
+        int use = assembly.enter();
+        try {
+            return future.call(Channel.CALL_ASYNC_STATIC, assembly.handle(), name, method, args);
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
+     * A .NET object of this interface type whose methods call the Java
+     * object's: a .NET method {@code Name} calls the Java public method
+     * {@code Name} or {@code name} of as many parameters ({@code Dispose}
+     * also {@code close}), or else a lambda's one method. The proxy type is
+     * made at run time, once per interface. The Java object stays reachable
+     * while .NET holds the proxy.
+     *
+     * @param implementation the Java object
+     * @return the proxy, held
+     * @throws org.orvane.net.NetException if this type is not an interface, or has generic methods or
+     *     ref/out parameters
+     */
+    public NetObject implement(java.lang.Object implementation) {
+        Objects.requireNonNull(implementation, "implementation");
+        int use = assembly.enter();
+        try {
+            return Calls.call(Channel.IMPLEMENT, assembly.handle(), name, null, NetObject.class, Target.HELD,
+                    new java.lang.Object[] {new Callbacks.Implementation(implementation)});
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
+     * A call of a generic static method with these type arguments, as C#'s
+     * {@code Type.Method<int>(...)}: {@code tuple.typeArguments(String.class, int.class).call("Create", "a", 1)}.
+     *
+     * @param typeArguments Java classes or {@link NetType}s (see {@link NetCall})
+     * @return the call
+     */
+    public NetCall typeArguments(java.lang.Object... typeArguments) {
+        return new NetCall(null, this, CallOptions.NONE).typeArguments(typeArguments);
+    }
+
+    /**
+     * A static call with extension methods of a scope searched as well (for
+     * a static call the extension methods are called in their static form,
+     * so this matters only for calls that name them there).
+     *
+     * @param extensions the scope
+     * @return the call
+     */
+    public NetCall using(Extensions extensions) {
+        return new NetCall(null, this, CallOptions.NONE).using(extensions);
+    }
+
+    /**
+     * A generic type built from its definition and type arguments, as C#'s
+     * {@code Matrix<double>}: {@code NetType.of(mathNet.type("MathNet.Numerics.LinearAlgebra.Matrix`1"), double.class)}.
+     * The definition's arity ({@code `1}) may be left out of its name; it is
+     * looked up in the definition's assembly, each {@link NetType} argument
+     * in its own.
+     *
+     * @param definition the generic type definition
+     * @param typeArguments Java classes that stand for one .NET type, or {@link NetType}s
+     * @return the constructed type
+     * @throws IllegalArgumentException if a type argument stands for no .NET type
+     */
+    public static NetType of(NetType definition, java.lang.Object... typeArguments) {
+        Objects.requireNonNull(definition, "definition");
+        String[] names = NetTypeNames.of(typeArguments);
+        StringBuilder s = new StringBuilder(definition.name());
+        if (s.indexOf("`") < 0) s.append('`').append(names.length);
+        s.append('[');
+        for (int i = 0; i < names.length; i++) {
+            if (i > 0) s.append(',');
+            String n = names[i];
+            s.append(n.startsWith("[") ? n : "[" + n + "]");
+        }
+        return new NetType(definition.assembly, s.append(']').toString());
+    }
+
+    /**
+     * What this type offers: its public constructors, methods (with their
+     * parameters' types and defaults), properties, indexers, fields and
+     * events, its base types' included, and the members of its interfaces
+     * that it implements explicitly.
+     *
+     * <pre>{@code
+     * for (NetMember m : core.type("System.Text.StringBuilder").members()) System.out.println(m);
+     * // constructor StringBuilder(int capacity), method StringBuilder Append(string value), ...
+     * }</pre>
+     *
+     * @return the members, constructors first, then methods, properties, indexers, fields and events, each by name
+     * @throws org.orvane.net.NetException if the type is missing
+     */
+    public java.util.List<NetMember> members() {
+        return NetMember.parse(invoke(Channel.MEMBERS, null, String[].class, NetObject.NO_ARGUMENTS, null));
+    }
+
+    /** An operation on this type, its result converted; the options may be null. */
+    <T> T invoke(int op, String member, Class<T> type, java.lang.Object[] args, CallOptions options) {
+        Target t = Conversions.target(type);
+        Arguments.of(args);
+        int use = assembly.enter();
+        try {
+            return Calls.call(op, assembly.handle(), name, member, type, t, args, options);
+        } catch (NetException e) {
+            throw MissingTypes.ifMissing(assembly, name, e);
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
      * Reads a static property, or else a public static field, and holds its value.
      *
      * @param name the property's or field's name

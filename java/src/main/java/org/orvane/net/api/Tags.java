@@ -11,7 +11,7 @@ final class Tags {
             DATE_TIME_OFFSET = 15, TIME_SPAN = 16, DATE_ONLY = 17, STRING = 18, HELD = 19, OTHER = 20,
             BOOLEAN_ARRAY = 21, CHAR_ARRAY = 22, SBYTE_ARRAY = 23, BYTE_ARRAY = 24, INT16_ARRAY = 25,
             INT32_ARRAY = 26, INT64_ARRAY = 27, SINGLE_ARRAY = 28, DOUBLE_ARRAY = 29, STRING_ARRAY = 30,
-            HELD_ARRAY = 31;
+            HELD_ARRAY = 31, CALLBACK = 32;
     /** A result: an enum's name in the frame, its number in bits, its underlying type's tag in extra. */
     static final int ENUM = 36;
 

@@ -35,12 +35,24 @@
  * held objects cross whole, both ways; {@code java.time} values cross as
  * .NET's times. Everything here may be used from several threads.
  *
+ * <p>.NET calls Java: a lambda or other object of one functional interface
+ * passed where .NET takes a delegate becomes a delegate of that type; Java
+ * handlers subscribe to events ({@link org.orvane.net.api.NetObject#subscribe},
+ * answering a {@link org.orvane.net.api.NetSubscription}); a method's task
+ * becomes a {@link java.util.concurrent.CompletableFuture}
+ * ({@link org.orvane.net.api.NetObject#callAsync}); a Java object implements a
+ * .NET interface ({@link org.orvane.net.api.NetType#implement}). .NET may call
+ * them on any thread, at any depth of Java and .NET calls; a .NET thread is
+ * attached to the JVM as a daemon. A Java exception thrown there reaches .NET
+ * as a {@code Bexil.Runtime.JavaException}, and a Java caller of the API as
+ * itself.
+ *
  * <p>Not supported yet: generic methods (type arguments cannot be given),
  * {@code ref} and {@code out} parameters, {@code params} arrays given as
  * loose arguments, indexers, extension methods in instance form, explicitly
  * implemented interface members, C#'s own overload rules; enums other than
- * held or as numbers; collections other than element by element; delegates,
- * events, callbacks from .NET into Java and tasks as futures; arrays of other
+ * held or as numbers; collections other than element by element; arrays and
+ * callbacks as results of a Java callback; arrays of other
  * element types, and multi-dimensional arrays, other than held;
  * {@code LocalTime}, {@code ZonedDateTime}.
  *
