@@ -385,6 +385,7 @@ namespace Bexil.Runtime
             f->Result.Tag = tag == ApiCodes.SByteArray ? ApiCodes.ByteArray : tag;
             f->Result.Count = Elements(r, tag);
             f->Bytes = bytes;
+            f->Records = 0; // a failure before on this thread's frame left its count here
             f->Result.Extra = 0;
             // A short text goes into the frame's names, which the call has read
             // already: the Java side makes its string with no JNI call.

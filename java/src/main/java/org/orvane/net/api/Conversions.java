@@ -130,12 +130,12 @@ final class Conversions {
             throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
         }
         if (tag == Tags.OTHER) throw mismatch(f.text(returned), t, type, "ask for NetObject to hold it");
+        if (tag == Tags.ENUM) return Enums.read(f, t, type, (int) f.extra());
+        if (t == Target.ENUM) throw mismatch(netName(tag, f.count(), t), t, type, convertsTo(tag, f));
         if (t == Target.HELD_ARRAY) return heldArray((long[]) returned);
         if (t.isArray() || (t == Target.OBJECT && tag >= Tags.BOOLEAN_ARRAY)) {
             return tag == Tags.STRING_ARRAY ? strings((char[]) returned, f.count()) : returned;
         }
-        if (tag == Tags.ENUM) return Enums.read(f, t, type, (int) f.extra());
-        if (t == Target.ENUM) throw mismatch(netName(tag, f.count(), t), t, type, convertsTo(tag, f));
         if (t == Target.OBJECT) return natural(tag, f, returned);
         if (!accepts(t, tag, f.count(), f.bits())) throw mismatch(netName(tag, f.count(), t), t, type, convertsTo(tag, f));
         return convert(t, tag, f, returned);

@@ -135,7 +135,7 @@ public final class NetMember {
         return parameters;
     }
 
-    /** @return the member as C# declares it, such as {@code static int Max(int val1, int val2)} */
+    /** @return the member as C# declares it, such as {@code static Int32 Max(Int32 val1, Int32 val2)} */
     @Override
     public String toString() {
         return declaration;

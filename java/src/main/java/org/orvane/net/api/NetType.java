@@ -238,7 +238,7 @@ public final class NetType {
      *
      * <pre>{@code
      * for (NetMember m : core.type("System.Text.StringBuilder").members()) System.out.println(m);
-     * // constructor StringBuilder(int capacity), method StringBuilder Append(string value), ...
+     * // StringBuilder(Int32 capacity), StringBuilder Append(String value), ...
      * }</pre>
      *
      * @return the members, constructors first, then methods, properties, indexers, fields and events, each by name

@@ -199,18 +199,18 @@ class CollectionsEnumsAndDiscoveryTest {
         List<NetMember> options = type("Options").members();
         Map<String, NetMember> byDeclaration = options.stream()
                 .collect(Collectors.toMap(NetMember::toString, m -> m, (a, b) -> a));
-        NetMember ctor = byDeclaration.get("Options(int size = 4, string name = \"default\")");
+        NetMember ctor = byDeclaration.get("Options(Int32 size = 4, String name = \"default\")");
         assertTrue(ctor != null, () -> "constructors: " + byDeclaration.keySet());
         assertEquals(NetMember.Kind.CONSTRUCTOR, ctor.kind());
         assertEquals("System.Int32", ctor.parameters().get(0).type());
         assertTrue(ctor.parameters().get(1).isOptional());
         assertEquals("\"default\"", ctor.parameters().get(1).defaultValue());
-        assertTrue(byDeclaration.containsKey("Options(IEnumerable<string> names)"), byDeclaration::toString);
+        assertTrue(byDeclaration.containsKey("Options(IEnumerable<String> names)"), byDeclaration::toString);
         assertTrue(byDeclaration.containsKey("event EventHandler Changed"), byDeclaration::toString);
-        assertTrue(byDeclaration.containsKey("const int Limit"), byDeclaration::toString);
-        assertTrue(byDeclaration.containsKey("static int Created"), byDeclaration::toString);
-        assertTrue(byDeclaration.containsKey("readonly int Size"), byDeclaration::toString);
-        assertTrue(byDeclaration.containsKey("void Touch()"), byDeclaration::toString);
+        assertTrue(byDeclaration.containsKey("const Int32 Limit"), byDeclaration::toString);
+        assertTrue(byDeclaration.containsKey("static Int32 Created"), byDeclaration::toString);
+        assertTrue(byDeclaration.containsKey("readonly Int32 Size"), byDeclaration::toString);
+        assertTrue(byDeclaration.containsKey("Void Touch()"), byDeclaration::toString);
         // Inherited from System.Object.
         assertTrue(byDeclaration.containsKey("Type GetType()"), byDeclaration::toString);
         List<NetMember.Kind> kinds = options.stream().map(NetMember::kind).distinct().collect(Collectors.toList());
@@ -219,14 +219,14 @@ class CollectionsEnumsAndDiscoveryTest {
 
         List<String> overloads = type("Overloads").members().stream().map(NetMember::toString)
                 .collect(Collectors.toList());
-        assertTrue(overloads.contains("static string Info(string template, params object[] values)"),
+        assertTrue(overloads.contains("static String Info(String template, params Object[] values)"),
                 overloads::toString);
         List<String> generics = type("Generics").members().stream().filter(m -> m.name().equals("Pair"))
                 .map(m -> String.join(",", m.typeParameters())).collect(Collectors.toList());
         assertEquals(List.of("TKey,TValue"), generics);
         // Explicit interface members, and new-redeclared ones only as the most derived declares them.
         List<String> secret = type("Secret").members().stream().map(NetMember::toString).collect(Collectors.toList());
-        assertTrue(secret.contains("int Id { get; }") && secret.contains("string Label()"), secret::toString);
+        assertTrue(secret.contains("Int32 Id { get; }") && secret.contains("String Label()"), secret::toString);
         try (NetObject derived = type("Derived").newInstance()) {
             List<NetMember> parameters = derived.members().stream().filter(m -> m.name().equals("Parameters"))
                     .collect(Collectors.toList());
@@ -237,7 +237,7 @@ class CollectionsEnumsAndDiscoveryTest {
         List<NetMember> byRef = type("ByRef").members();
         NetMember swap = byRef.stream().filter(m -> m.name().equals("Swap")).findFirst().orElseThrow();
         assertEquals("ref", swap.parameters().get(0).modifier());
-        assertEquals("static void Swap(ref int a, ref int b)", swap.toString());
+        assertEquals("static Void Swap(ref Int32 a, ref Int32 b)", swap.toString());
         NetMember grid = type("Grid").members().stream().filter(m -> m.kind() == NetMember.Kind.INDEXER)
                 .filter(m -> m.parameters().size() == 2).findFirst().orElseThrow();
         assertEquals("get;set;", grid.access());
