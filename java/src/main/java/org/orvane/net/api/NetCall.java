@@ -6,8 +6,9 @@ import java.util.Objects;
  * A call with more than its arguments: a generic method's type arguments,
  * or the static classes whose extension methods it may use. Made by
  * {@link NetObject#typeArguments(Object...)}, {@link NetObject#using(Extensions)}
- * and the same methods of {@link NetType}; immutable, so one may be kept and
- * reused.
+ * and {@link NetType#typeArguments(Object...)}; immutable, so one may be kept
+ * and reused. A scope matters for instance calls only: a static call names
+ * an extension method's class itself.
  *
  * <pre>{@code
  * int n = element.typeArguments(int.class).call(int.class, "GetValue");   // element.GetValue<int>()
@@ -49,8 +50,13 @@ public final class NetCall {
      *
      * @param extensions the scope
      * @return the call
+     * @throws IllegalStateException for a static call, which names an extension method's class itself
      */
     public NetCall using(Extensions extensions) {
+        if (target == null) {
+            throw new IllegalStateException("a static call takes no extension scope: call the extension method on "
+                    + "its own class, in its static form");
+        }
         Objects.requireNonNull(extensions, "extensions").id(); // made known before any call writes its frame
         return new NetCall(target, type, options.withScope(extensions));
     }

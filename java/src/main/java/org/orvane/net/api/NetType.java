@@ -193,18 +193,6 @@ public final class NetType {
     }
 
     /**
-     * A static call with extension methods of a scope searched as well (for
-     * a static call the extension methods are called in their static form,
-     * so this matters only for calls that name them there).
-     *
-     * @param extensions the scope
-     * @return the call
-     */
-    public NetCall using(Extensions extensions) {
-        return new NetCall(null, this, CallOptions.NONE).using(extensions);
-    }
-
-    /**
      * A generic type built from its definition and type arguments, as C#'s
      * {@code Matrix<double>}: {@code NetType.of(mathNet.type("MathNet.Numerics.LinearAlgebra.Matrix`1"), double.class)}.
      * The definition's arity ({@code `1}) may be left out of its name; it is

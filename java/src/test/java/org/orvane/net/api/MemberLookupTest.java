@@ -229,6 +229,8 @@ class MemberLookupTest {
             assertEquals("AB!", s.using(Extensions.of(members())).call(String.class, "Shout"));
         }
         assertThrows(IllegalArgumentException.class, () -> Extensions.of("System.Linq"));
+        assertThrows(IllegalStateException.class,
+                () -> type("Generics").typeArguments(int.class).using(Extensions.of(type("TextExtensions"))));
     }
 
     @Test
