@@ -72,19 +72,23 @@ import org.orvane.net.api.Conversions.Target;
  * native call. A {@code String[]} or {@code NetObject[]} given alone is
  * spread over the varargs by Java: pass it as {@code (Object) array}.
  *
- * <p><b>Which member.</b> Among overloads, .NET's reflection picks the one
- * that fits the arguments' .NET types ({@code Type.GetMethod} with those
- * types, close to what C# would choose); when none fits, a method that takes
- * them followed by optional parameters only is called with their defaults,
- * else the only method of that name if it takes them (with a whole number
- * widened, say). A generic method definition, which cannot be called without
- * type arguments, gives way to the one other method that takes the
- * arguments. A null argument takes a parameter of a reference or nullable
- * type: the one candidate that takes every argument is called, or the one
- * among several whose other parameters are the arguments' own types. What
- * was found is remembered per call site. {@link #get(Class, String)} and
- * {@link #set(String, Object)} take a property's name, or else a public
- * field's.
+ * <p><b>Which member.</b> The member is chosen as the C# compiler chooses
+ * it for the arguments' run-time types: overloads by C#'s better-member
+ * rules, optional parameters left out at their defaults, loose arguments
+ * filling a {@code params} array, implicit conversions (reference, boxing,
+ * numeric widening, nullable, user-defined), generic methods with their type
+ * arguments inferred or given ({@link #typeArguments(Object...)}), extension
+ * methods in instance form ({@link #using(Extensions)}), interface members
+ * implemented explicitly, and a member redeclared with {@code new} as the
+ * most derived type declares it. A call C# finds ambiguous fails with a
+ * {@code System.Reflection.AmbiguousMatchException} naming both candidates.
+ * A null argument takes a parameter of a reference or nullable type; a
+ * {@link Ref} a {@code ref} or {@code out} parameter; a Java enum constant an
+ * enum parameter, by name; a Java lambda a delegate parameter of its arity.
+ * What was chosen is remembered per call site. {@link #get(Class, String)}
+ * and {@link #set(String, Object)} take a property's name, or else a public
+ * field's; {@link #item(Class, Object...)} and {@link #setItem(Object, Object...)}
+ * an indexer's arguments.
  *
  * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
  * {@code NetObject} that the caller closes) or converted to the Java type the
@@ -125,6 +129,9 @@ import org.orvane.net.api.Conversions.Target;
  *     {@code Byte}, {@code DateTime} and {@code DateTimeOffset} as {@code Date}, {@code TimeSpan} as
  *     {@code Duration}, {@code DateOnly} as {@code LocalDate}, an array as the Java array above, and so
  *     on</td></tr>
+ * <tr><td>a Java enum</td><td>an enum whose member of that name (ignoring case and underscores) it has</td></tr>
+ * <tr><td>{@code String}, {@code Object}; the whole numbers</td><td>an enum: its name ({@code "Read, Write"}
+ *     for flags); its number, as a number of its underlying type converts</td></tr>
  * <tr><td>{@code NetObject}</td><td>anything: the result stays held</td></tr>
  * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is dropped and {@code null} returned</td></tr>
  * </table>
