@@ -66,24 +66,31 @@ final class NetCollections {
     }
 
     /** The elements of a fetched array, converted to the element type. */
-    @SuppressWarnings("unchecked")
-    private static <T> void addAll(java.lang.Object array, Class<T> type, List<T> to) {
+    private static <T> void addAll(java.lang.Object array, int kind, Class<T> type, List<T> to) {
         int n = java.lang.reflect.Array.getLength(array);
-        if (array instanceof NetObject[]) {
-            NetObject[] held = (NetObject[]) array;
-            boolean keep = type == NetObject.class;
-            for (int i = 0; i < n; i++) {
-                if (keep) {
-                    to.add((T) held[i]);
-                } else {
-                    try (NetObject h = held[i]) {
-                        to.add(h.as(type));
-                    }
+        for (int i = 0; i < n; i++) to.add(element(array, kind, type, i));
+    }
+
+    /** Element i of a fetched array as the element type: boxed, or a held one converted and let go. */
+    @SuppressWarnings("unchecked")
+    private static <T> T element(java.lang.Object array, int kind, Class<T> type, int i) {
+        switch (kind) {
+            case Tags.INT32_ARRAY: return (T) Integer.valueOf(((int[]) array)[i]);
+            case Tags.INT64_ARRAY: return (T) Long.valueOf(((long[]) array)[i]);
+            case Tags.DOUBLE_ARRAY: return (T) Double.valueOf(((double[]) array)[i]);
+            case Tags.STRING_ARRAY: return (T) ((String[]) array)[i];
+            case Tags.INT16_ARRAY: return (T) Short.valueOf(((short[]) array)[i]);
+            case Tags.BYTE_ARRAY: return (T) Byte.valueOf(((byte[]) array)[i]);
+            case Tags.SINGLE_ARRAY: return (T) Float.valueOf(((float[]) array)[i]);
+            case Tags.CHAR_ARRAY: return (T) Character.valueOf(((char[]) array)[i]);
+            case Tags.BOOLEAN_ARRAY: return (T) Boolean.valueOf(((boolean[]) array)[i]);
+            default:
+                NetObject held = ((NetObject[]) array)[i];
+                if (type == NetObject.class) return (T) held;
+                try (NetObject h = held) {
+                    return h.as(type);
                 }
-            }
-            return;
         }
-        for (int i = 0; i < n; i++) to.add((T) java.lang.reflect.Array.get(array, i));
     }
 
     // --- Sequences ---------------------------------------------------------------
@@ -106,7 +113,7 @@ final class NetCollections {
         java.lang.Object all = source.invoke(Channel.COPY_ALL, null, arrayType(kind), new java.lang.Object[] {kind},
                 null);
         List<T> list = new ArrayList<>(java.lang.reflect.Array.getLength(all));
-        addAll(all, type, list);
+        addAll(all, kind, type, list);
         return list;
     }
 
@@ -122,8 +129,8 @@ final class NetCollections {
                 Conversions.target(arrayType(valueKind)), NetObject.NO_ARGUMENTS);
         List<K> k = new ArrayList<>();
         List<V> v = new ArrayList<>();
-        addAll(keys, keyType, k);
-        addAll(values, valueType, v);
+        addAll(keys, keyKind, keyType, k);
+        addAll(values, valueKind, valueType, v);
         Map<K, V> map = new LinkedHashMap<>();
         for (int i = 0; i < k.size(); i++) map.put(k.get(i), v.get(i));
         return map;
@@ -133,21 +140,23 @@ final class NetCollections {
     private static final class Batches<T> implements Iterator<T>, AutoCloseable {
         private final Class<T> type;
         private final int kind;
+        private final Class<?> arrayType;
         private NetObject enumeration;
-        private final List<T> batch = new ArrayList<>();
-        private int next;
+        private java.lang.Object batch;
+        private int next, length;
         private int size = FIRST_BATCH;
         private boolean last;
 
         Batches(NetObject source, Class<T> type) {
             this.type = type;
             kind = kind(type);
+            arrayType = arrayType(kind);
             enumeration = source.invoke(Channel.ENUMERATE, null, NetObject.class, NetObject.NO_ARGUMENTS, null);
         }
 
         @Override
         public boolean hasNext() {
-            while (next == batch.size()) {
+            while (next == length) {
                 if (last) {
                     close();
                     return false;
@@ -158,26 +167,24 @@ final class NetCollections {
         }
 
         private void fetch() {
-            batch.clear();
+            batch = enumeration.invoke(Channel.NEXT_BATCH, null, arrayType, new java.lang.Object[] {kind, size}, null);
             next = 0;
-            java.lang.Object a = enumeration.invoke(Channel.NEXT_BATCH, null, arrayType(kind),
-                    new java.lang.Object[] {kind, size}, null);
-            int n = java.lang.reflect.Array.getLength(a);
-            last = n < size;
-            addAll(a, type, batch);
+            length = java.lang.reflect.Array.getLength(batch);
+            last = length < size;
             size = Math.min(LARGEST_BATCH, size * 4);
         }
 
         @Override
         public T next() {
             if (!hasNext()) throw new NoSuchElementException();
-            T v = batch.get(next);
-            batch.set(next++, null);
-            return v;
+            return element(batch, kind, type, next++);
         }
 
         @Override
         public void close() {
+            batch = null;
+            length = next = 0;
+            last = true;
             if (enumeration != null) {
                 enumeration.close();
                 enumeration = null;
