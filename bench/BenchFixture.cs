@@ -20,6 +20,14 @@ namespace Bench
         }
         public int Length(byte[] bytes) { return bytes.Length; }
 
+        // A sequence made by an iterator, as most IEnumerables are, and a params overload set.
+        public System.Collections.Generic.IEnumerable<int> Numbers(int count)
+        {
+            for (int i = 0; i < count; i++) yield return i;
+        }
+        public string Info(string message) { return message; }
+        public string Info(string template, params object[] values) { return template; }
+
         // The same 1 MiB every time: a result to copy out, made once.
         static readonly byte[] MiB = MakeMiB();
         public byte[] Bytes() { return MiB; }

@@ -120,3 +120,29 @@ file(MAKE_DIRECTORY "${PUBLISHED_DIR}/no-feed")
 add_custom_target(published_components ALL DEPENDS ${PUBLISHED_OUTPUTS})
 add_dependencies(published_components package_folders)
 list(APPEND TEST_PROPS -Dbexil.nuget.published=${PUBLISHED_DIR})
+
+# Two libraries called as their documentation calls them, through overloads
+# with params and defaults, generic methods and types, indexers and extension
+# methods: Math.NET Numerics and Serilog with its console sink, restored the
+# same way into folders of their own.
+set(MATHNET_VERSION 5.0.0)
+set(SERILOG_VERSION 2.10.0)
+set(SERILOG_CONSOLE_VERSION 4.0.1)
+set(LIBRARY_FOLDERS "${NUGET_DIR}/library-folders")
+set(LIBRARY_FOLDER_DESCRIPTIONS "")
+foreach(runtime ${RESTORE_RUNTIMES})
+  list(APPEND LIBRARY_FOLDER_DESCRIPTIONS "${LIBRARY_FOLDERS}/${runtime}/bexil-packages.properties")
+endforeach()
+add_custom_command(
+  OUTPUT ${LIBRARY_FOLDER_DESCRIPTIONS}
+  COMMAND ${JAVA_RUNTIME} -jar "${BEXIL_JAR}" restore --quiet --runtime ${RESTORE_RUNTIMES_TEXT}
+          --packages "${NUGET_PACKAGES}" --output "${LIBRARY_FOLDERS}"
+          MathNet.Numerics@${MATHNET_VERSION} Serilog@${SERILOG_VERSION}
+          Serilog.Sinks.Console@${SERILOG_CONSOLE_VERSION}
+  COMMAND ${CMAKE_COMMAND} -E touch ${LIBRARY_FOLDER_DESCRIPTIONS}
+  DEPENDS "${BEXIL_JAR}"
+  COMMENT "Restoring Math.NET Numerics and Serilog with java -jar bexil-2.0.jar restore")
+add_custom_target(library_folders ALL DEPENDS ${LIBRARY_FOLDER_DESCRIPTIONS})
+add_dependencies(library_folders bexil_jar)
+
+list(APPEND TEST_PROPS -Dbexil.nuget.libraryFolders=${LIBRARY_FOLDERS})

@@ -40,6 +40,12 @@ namespace Bexil.Runtime
         internal const int Call = 1, CallStatic = 2, Get = 3, GetStatic = 4, Set = 5, SetStatic = 6, New = 7,
                            Convert = 8, TypeName = 9, CoreLibrary = 10, Subscribe = 13, SubscribeStatic = 14,
                            CallAsync = 15, CallAsyncStatic = 16, Throw = 17, Implement = 18;
+        // Indexers, extension scopes, the values holders get, enumeration
+        // in batches, copies of collections, and the members of a type.
+        internal const int ItemGet = 40, ItemSet = 41, RegisterScope = 42, ByRefValue = 43, Enumerate = 44,
+                           NextBatch = 45, CopyAll = 46, CopyMap = 47, MapValues = 48, Members = 49, MembersOf = 50;
+        // An operation's flag: its last argument slot holds the call's options (ApiCallOptions).
+        internal const int WithOptions = 0x100;
 
         // Requested results; an array tag asks for that array.
         internal const int Void = 0, Value = 1, Natural = 2, Held = 3;
@@ -54,5 +60,7 @@ namespace Bexil.Runtime
                            BooleanArray = 21, CharArray = 22, SByteArray = 23, ByteArray = 24, Int16Array = 25,
                            Int32Array = 26, Int64Array = 27, SingleArray = 28, DoubleArray = 29, StringArray = 30,
                            HeldArray = 31, Callback = 32;
+        // A result: an enum's name in the frame, its number in bits, its underlying type's tag in extra (ApiEnums).
+        internal const int Enum = 36;
     }
 }

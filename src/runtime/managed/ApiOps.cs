@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using Bexil.Runtime.Binding;
 
 namespace Bexil.Runtime
 {
@@ -51,50 +52,39 @@ namespace Bexil.Runtime
                                   int nameLength, int argCount)
         {
             var slots = (ApiSlot*)(f + 1);
+            bool options = (op & ApiCodes.WithOptions) != 0;
+            op &= ~ApiCodes.WithOptions;
             switch (op)
             {
                 case ApiCodes.Call:
                 {
                     object t = ApiTarget(target);
-                    Type c = t.GetType();
-                    object r;
-                    if (ApiMembers.TryWholeNumbers(t, c, false, name, nameLength, slots, argCount, out r)) return r;
-                    return ApiMembers.Call(t, c, false, name, nameLength, ApiValues.Decode(slots, argCount));
+                    return ApiMembers.Run(BindKind.Method, t, t.GetType(), name, nameLength, slots, argCount, options);
                 }
                 case ApiCodes.CallStatic:
-                {
-                    Type c = ApiMembers.FindType(ApiAssembly(target), type, typeLength);
-                    object r;
-                    if (ApiMembers.TryWholeNumbers(null, c, true, name, nameLength, slots, argCount, out r)) return r;
-                    return ApiMembers.Call(null, c, true, name, nameLength, ApiValues.Decode(slots, argCount));
-                }
+                    return ApiMembers.Run(BindKind.StaticMethod, null, ApiType(target, type, typeLength), name, nameLength,
+                                          slots, argCount, options);
                 case ApiCodes.Get:
                 {
                     object t = ApiTarget(target);
-                    return ApiMembers.Get(t, t.GetType(), false, name, nameLength);
+                    return ApiMembers.Run(BindKind.Get, t, t.GetType(), name, nameLength, slots, argCount, options);
                 }
                 case ApiCodes.GetStatic:
-                    return ApiMembers.Get(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
-                                          nameLength);
+                    return ApiMembers.Run(BindKind.StaticGet, null, ApiType(target, type, typeLength), name, nameLength,
+                                          slots, argCount, options);
                 case ApiCodes.Set:
                 {
-                    object value = ApiValues.Decode(ref slots[0]);
                     object t = ApiTarget(target);
-                    ApiMembers.Set(t, t.GetType(), false, name, nameLength, value);
+                    ApiMembers.Run(BindKind.Set, t, t.GetType(), name, nameLength, slots, argCount, options);
                     return null;
                 }
                 case ApiCodes.SetStatic:
-                {
-                    object value = ApiValues.Decode(ref slots[0]);
-                    ApiMembers.Set(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
-                                   nameLength, value);
+                    ApiMembers.Run(BindKind.StaticSet, null, ApiType(target, type, typeLength), name, nameLength, slots,
+                                   argCount, options);
                     return null;
-                }
                 case ApiCodes.New:
-                {
-                    object[] args = ApiValues.Decode(slots, argCount);
-                    return ApiMembers.Create(ApiMembers.FindType(ApiAssembly(target), type, typeLength), args);
-                }
+                    return ApiMembers.Run(BindKind.Constructor, null, ApiType(target, type, typeLength), name, 0, slots,
+                                          argCount, options);
                 case ApiCodes.Convert:
                     return RootPages.Get(target);
                 case ApiCodes.TypeName:
@@ -110,7 +100,7 @@ namespace Bexil.Runtime
                     return JavaEvents.Subscribe(t, t.GetType(), Text(name, nameLength), ApiValues.Decode(ref slots[0]));
                 }
                 case ApiCodes.SubscribeStatic:
-                    return JavaEvents.Subscribe(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength),
+                    return JavaEvents.Subscribe(null, ApiType(target, type, typeLength),
                                                 Text(name, nameLength), ApiValues.Decode(ref slots[0]));
                 case ApiCodes.CallAsync:
                 {
@@ -118,7 +108,7 @@ namespace Bexil.Runtime
                     return JavaTasks.Call(t, t.GetType(), false, name, nameLength, ApiValues.Decode(slots, argCount));
                 }
                 case ApiCodes.CallAsyncStatic:
-                    return JavaTasks.Call(null, ApiMembers.FindType(ApiAssembly(target), type, typeLength), true, name,
+                    return JavaTasks.Call(null, ApiType(target, type, typeLength), true, name,
                                           nameLength, ApiValues.Decode(slots, argCount));
                 case ApiCodes.Throw:
                 {
@@ -127,10 +117,16 @@ namespace Bexil.Runtime
                     throw new Raised(e);
                 }
                 case ApiCodes.Implement:
-                    return JavaProxies.Implement(ApiMembers.FindType(ApiAssembly(target), type, typeLength),
+                    return JavaProxies.Implement(ApiType(target, type, typeLength),
                                                  ApiValues.Decode(ref slots[0]));
             }
-            throw new ArgumentException("bexil: no API operation " + op);
+            return ApiMoreOps(op, target, type, typeLength, name, nameLength, slots, argCount, options);
+        }
+
+        // The type a static call, a creation or a type's question names in the assembly of record target.
+        static Type ApiType(int target, char* type, int typeLength)
+        {
+            return ApiTypes.Find(ApiAssembly(target), type, typeLength);
         }
 
         static string Text(char* chars, int length) { return new string(chars, 0, length); }

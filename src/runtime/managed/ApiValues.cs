@@ -271,6 +271,8 @@ namespace Bexil.Runtime
                 return ApiCodes.More;
             }
             if (EncodeScalar(r, slot)) return ApiCodes.Done;
+            if ((request == ApiCodes.Value || request == ApiCodes.Natural) && r is Enum)
+                return ApiEnums.Encode(r, f, area, capacity);
             int tag = TagOfPayload(r);
             if (!Takes(request, tag)) return Other(r, f, area, capacity);
             return Payload(r, tag, f, area, capacity);
@@ -377,12 +379,13 @@ namespace Bexil.Runtime
             return ApiCodes.Other;
         }
 
-        static int Payload(object r, int tag, ApiFrame* f, byte* area, int capacity)
+        internal static int Payload(object r, int tag, ApiFrame* f, byte* area, int capacity)
         {
             long bytes = PayloadBytes(r, tag);
             f->Result.Tag = tag == ApiCodes.SByteArray ? ApiCodes.ByteArray : tag;
             f->Result.Count = Elements(r, tag);
             f->Bytes = bytes;
+            f->Records = 0; // a failure before on this thread's frame left its count here
             f->Result.Extra = 0;
             // A short text goes into the frame's names, which the call has read
             // already: the Java side makes its string with no JNI call.

@@ -132,13 +132,15 @@ namespace Bexil.Runtime
             var dm = new DynamicMethod("bexil$" + m.Name + suffix, typeof(object), new[] { typeof(object), argsType },
                 typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
+            // A struct's own method runs on the boxed target itself (unbox gives its address), as reflection's does.
+            bool onStruct = !m.IsStatic && m.DeclaringType.IsValueType;
             if (!m.IsStatic)
             {
                 il.Emit(OpCodes.Ldarg_0);
-                il.Emit(OpCodes.Castclass, m.DeclaringType);
+                il.Emit(onStruct ? OpCodes.Unbox : OpCodes.Castclass, m.DeclaringType);
             }
             loadArguments(il, m.GetParameters());
-            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
+            il.Emit(m.IsVirtual && !m.IsStatic && !onStruct ? OpCodes.Callvirt : OpCodes.Call, m);
             ReturnBoxed(il, m.ReturnType);
             return dm;
         }

@@ -132,7 +132,22 @@ namespace Bexil.Runtime.Binding
                 .Append(" on ").Append(TypeNames.Full(type));
             string[] kinds = MemberLookup.KindsNamed(type, name);
             if (kinds.Length > 0) s.Append("; of that name there is: ").Append(string.Join(", ", kinds));
+            else AppendNear(s, type, name);
             return new MissingMemberException(s.ToString());
+        }
+
+        // "; candidates: Owner (property)": the members whose names differ only in case.
+        static void AppendNear(StringBuilder s, Type type, string name)
+        {
+            var near = new List<string>();
+            const BindingFlags flags = BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static |
+                                       BindingFlags.FlattenHierarchy | BindingFlags.IgnoreCase;
+            foreach (MemberInfo m in type.GetMember(name, MemberTypes.Property | MemberTypes.Field, flags))
+            {
+                string text = m.Name + (m is PropertyInfo ? " (property)" : " (field)");
+                if (m.Name != name && !near.Contains(text)) near.Add(text);
+            }
+            if (near.Count > 0) s.Append("; candidates: ").Append(string.Join(", ", near.ToArray()));
         }
 
         internal static Exception NoAccessor(Type type, MemberInfo member, bool set)

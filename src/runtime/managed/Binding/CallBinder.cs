@@ -86,8 +86,10 @@ namespace Bexil.Runtime.Binding
                                    withReceiver, arguments, typeArguments, false, seen, notInferred);
             }
             if (plan != null) return plan;
-            // The other kind's methods of that name tell the caller where to look.
+            // The other kind's methods of that name tell the caller where to look; else those of a name
+            // that differs only in case.
             seen.AddRange(Candidates.Of(type, name, isStatic ? Candidates.Set.Instance : Candidates.Set.Static));
+            if (seen.Count == 0) seen.AddRange(Candidates.NamedIgnoringCase(type, name));
             throw BindingErrors.NoneApplies(kind, type, name, arguments, typeArguments, seen, notInferred);
         }
 
@@ -195,6 +197,9 @@ namespace Bexil.Runtime.Binding
                 throw new ArgumentException(set ? "a set takes one value" : "a get takes no arguments");
             MemberInfo first, second;
             MemberInfo member = MemberLookup.Find(type, name, isStatic, out first, out second);
+            // A static property or field through an instance: Java reaches them so (C# through the type only).
+            if (member == null && first == null && !isStatic)
+                member = MemberLookup.Find(type, name, true, out first, out second);
             if (member == null)
             {
                 if (first != null) throw BindingErrors.AmbiguousMember(type, name, first, second);

@@ -21,6 +21,11 @@ namespace Bexil.Runtime.Binding
         // The caller's argument positions passed by reference (ref and out
         // parameters): after Invoke, args[i] holds the value the member left there.
         internal readonly int[] ByRefArguments;
+        // Method takes the caller's arguments as they are: none converted, none
+        // left to its default, no params array, no receiver moved in front.
+        internal readonly bool Direct;
+        // What a caller keeps for this plan, such as the compiled call it makes of it.
+        internal object CallerState;
 
         readonly ValueConversion[] conversions;     // per argument (the receiver first for an extension); null: as it is
         readonly int positional;                    // parameters that take one argument each
@@ -43,6 +48,8 @@ namespace Bexil.Runtime.Binding
             this.elementType = elementType;
             paramsIndex = expanded ? positional : -1;
             parameterCount = method != null ? method.GetParameters().Length : 0;
+            Direct = method != null && !isExtension && !expanded && byRef.Length == 0 &&
+                     conversions.Length == parameterCount && Array.TrueForAll(conversions, c => c == null);
         }
 
         internal bool IsStatic
@@ -71,6 +78,9 @@ namespace Bexil.Runtime.Binding
         // params array built, and a setter's value last.
         internal object[] Arguments(object receiver, object[] args)
         {
+            // A property's accessors: the getter takes nothing, the setter the value.
+            if (Kind == BindKind.Get || Kind == BindKind.StaticGet) return NoValues;
+            if (Kind == BindKind.Set || Kind == BindKind.StaticSet) return new[] { Converted(0, args[0]) };
             int offset = IsExtension ? 1 : 0;
             int n = args.Length + offset;
             int values = Kind == BindKind.IndexerSet ? n - 1 : n; // the setter's value is not an index
@@ -123,6 +133,8 @@ namespace Bexil.Runtime.Binding
             object r = Method.Invoke(IsStatic ? null : receiver, all);
             return CopyBack(r, all, args);
         }
+
+        static readonly object[] NoValues = new object[0];
 
         object CopyBack(object result, object[] all, object[] args)
         {

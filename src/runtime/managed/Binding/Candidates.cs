@@ -150,6 +150,17 @@ namespace Bexil.Runtime.Binding
             if (Candidate.IsCallable(m)) list.Add(new Candidate(m, indexer, isExtension));
         }
 
+        // The public methods whose names differ from name only in case, for an error's candidates.
+        internal static Candidate[] NamedIgnoringCase(Type type, string name)
+        {
+            var list = new List<Candidate>();
+            const BindingFlags flags = BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static |
+                                       BindingFlags.FlattenHierarchy | BindingFlags.IgnoreCase;
+            foreach (MemberInfo m in type.GetMember(name, MemberTypes.Method, flags))
+                if (m.Name != name) AddCallable(list, (MethodBase)m, null, false);
+            return list.ToArray();
+        }
+
         // The extension methods of that name in the given static classes.
         internal static Candidate[] Extensions(Type[] classes, string name)
         {

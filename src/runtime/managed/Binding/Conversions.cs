@@ -18,6 +18,8 @@ namespace Bexil.Runtime.Binding
         Boxing,       // a value type to object, ValueType, Enum or an interface it implements
         UserDefined,  // an op_Implicit, with standard conversions before and after
         ByRef,        // a holder passed to a ref or out parameter of exactly its type
+        EnumName,     // a caller's enum constant to an enum type (ArgumentKinds)
+        Callable,     // a caller's function to a delegate type of its arity (ArgumentKinds)
     }
 
     static class Conversions
@@ -27,6 +29,7 @@ namespace Bexil.Runtime.Binding
         {
             if (s == null) return AcceptsNull(t) ? ConversionKind.NullLiteral : ConversionKind.None;
             if (ReferenceEquals(s, t)) return ConversionKind.Identity;
+            if (ArgumentKinds.IsMarker(s)) return ArgumentKinds.Classify(s, t);
             ConversionKind k = Standard(s, t);
             if (k != ConversionKind.None) return k;
             return UserDefined(s, t) != null ? ConversionKind.UserDefined : ConversionKind.None;

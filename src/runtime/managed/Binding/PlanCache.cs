@@ -116,13 +116,20 @@ namespace Bexil.Runtime.Binding
             return (int)m;
         }
 
+        // Four chars at a time: Mono's compiled loops cost more than the rest of a hit.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        static bool SameText(string s, char* chars, int length)
+        internal static bool SameText(string s, char* chars, int length)
         {
             if (s == null) return length < 0;
             if (s.Length != length) return false;
-            for (int i = 0; i < length; i++)
-                if (s[i] != chars[i]) return false;
+            fixed (char* p = s)
+            {
+                int i = 0;
+                for (; i + 4 <= length; i += 4)
+                    if (*(long*)(p + i) != *(long*)(chars + i)) return false;
+                for (; i < length; i++)
+                    if (p[i] != chars[i]) return false;
+            }
             return true;
         }
 

@@ -29,7 +29,7 @@ namespace Bexil.Runtime.Binding
             for (int i = 0; i < arguments.Length; i++)
             {
                 Type a = arguments[i];
-                if (a == null || ReferenceEquals(a, CallBinder.OutHolder)) continue;
+                if (a == null || ReferenceEquals(a, CallBinder.OutHolder) || ArgumentKinds.IsMarker(a)) continue;
                 if (!declared[i].ContainsGenericParameters) continue;
                 if (a.IsByRef) inference.Exact(a.GetElementType(), declared[i]);
                 else if (modes[i] != PassingMode.Reference) inference.Lower(a, declared[i]);

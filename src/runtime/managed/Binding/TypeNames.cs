@@ -99,6 +99,7 @@ namespace Bexil.Runtime.Binding
                 Type t = types[i];
                 if (t == null) s.Append("null");
                 else if (ReferenceEquals(t, CallBinder.OutHolder)) s.Append("out");
+                else if (ArgumentKinds.IsMarker(t)) s.Append(ArgumentKinds.Describe(t));
                 else if (t.IsByRef) s.Append("ref ").Append(Short(t.GetElementType()));
                 else s.Append(Short(t));
             }
@@ -141,7 +142,7 @@ namespace Bexil.Runtime.Binding
             return s.Append(indexer != null ? ']' : ')').ToString();
         }
 
-        static string DefaultText(ParameterInfo p)
+        internal static string DefaultText(ParameterInfo p)
         {
             if (!p.HasDefaultValue) return "default";
             object v = p.DefaultValue;

@@ -28,8 +28,39 @@ namespace Bexil.Runtime.Binding
                     Type parameter = op.GetParameters()[0].ParameterType;
                     return new UserDefined(For(source, parameter, Conversions.Standard(source, parameter)), op,
                                            For(op.ReturnType, target, Conversions.Standard(op.ReturnType, target)));
+                case ConversionKind.EnumName:
+                    return new EnumByName(Nullable.GetUnderlyingType(target) ?? target);
+                case ConversionKind.Callable:
+                    return new ToDelegate(target);
                 default:
                     return null;
+            }
+        }
+
+        // A caller's enum constant, by its name, to the member of that name.
+        sealed class EnumByName : ValueConversion
+        {
+            readonly Type enumType;
+
+            internal EnumByName(Type enumType) { this.enumType = enumType; }
+
+            internal override object Apply(object value) { return ArgumentKinds.EnumMember(enumType, (string)value); }
+        }
+
+        // A caller's callable to a delegate of the parameter's type, by the channel's hook.
+        sealed class ToDelegate : ValueConversion
+        {
+            readonly Type delegateType;
+
+            internal ToDelegate(Type delegateType) { this.delegateType = delegateType; }
+
+            internal override object Apply(object value)
+            {
+                Func<object, Type, Delegate> make = ArgumentKinds.MakeDelegate;
+                if (make == null)
+                    throw new NotSupportedException("a callable cannot be passed as " + TypeNames.Full(delegateType) +
+                                                    " yet: this channel makes no delegates");
+                return make(value, delegateType);
             }
         }
 

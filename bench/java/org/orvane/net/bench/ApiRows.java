@@ -98,6 +98,21 @@ final class ApiRows {
         row("natives: " + MIB_RESULT + " (Base64 text)", n -> {
             for (int i = 0; i < n; i++) Fork.sink += nativeBytes(s, core).length;
         });
+        String info = "call(String.class, \"Info\", \"t\", 1, \"x\") (params object[])";
+        row("api: " + info, n -> {
+            for (int i = 0; i < n; i++) Fork.sink += calc.call(String.class, "Info", "t", 1, "x").length();
+        });
+        // 100,000 ints of an iterator method: ns per whole sequence (1e14 / ns elements per second).
+        NetObject numbers = calc.call("Numbers", 100_000);
+        row("api: IEnumerable<int> of 100,000 iterated as Iterable<Integer>", n -> {
+            for (int i = 0; i < n; i++) {
+                for (int v : numbers.iterable(Integer.class)) Fork.sink += v;
+            }
+        });
+        row("api: IEnumerable<int> of 100,000 copied by toList(Integer.class)", n -> {
+            for (int i = 0; i < n; i++) Fork.sink += numbers.toList(Integer.class).size();
+        });
+        numbers.close();
         calc.close();
         callbacks(assemblyPath);
         assembly.close();

@@ -9,11 +9,23 @@ final class Calls {
     /** The result of op on target (a handle, or 0) as the requested Java type. */
     static <T> T call(int op, long target, String type, String member, Class<T> resultType, Target t,
             java.lang.Object[] args) {
+        return call(op, target, type, member, resultType, t, args, null);
+    }
+
+    /**
+     * The same with options (type arguments, an extension scope; null for
+     * none); holders among the arguments get their values after the call.
+     */
+    static <T> T call(int op, long target, String type, String member, Class<T> resultType, Target t,
+            java.lang.Object[] args, CallOptions options) {
         Frame f = Frame.acquire(args.length);
         try {
             Arguments.write(f, args);
-            java.lang.Object r = f.call(op, t.request, target, type, member);
-            return cast(Conversions.read(f, r, t, resultType));
+            java.lang.Object r = f.call(op, t.request, target, type, member, options);
+            T result = cast(Conversions.read(f, r, t, resultType));
+            CallOptions.Marks holders = f.markedHolders();
+            if (holders != null) holders.fill();
+            return result;
         } finally {
             f.release();
         }

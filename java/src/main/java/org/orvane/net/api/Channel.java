@@ -25,6 +25,11 @@ final class Channel {
             CONVERT = 8, TYPE_NAME = 9, CORE_LIBRARY = 10, LOAD_FILE = 11, LOAD_NAME = 12, SUBSCRIBE = 13,
             SUBSCRIBE_STATIC = 14, CALL_ASYNC = 15, CALL_ASYNC_STATIC = 16, THROW = 17, IMPLEMENT = 18,
             LOAD_FOLDER = 19;
+    // Indexers, extension scopes, holders' values, enumeration in batches, copies, and a type's members.
+    static final int ITEM_GET = 40, ITEM_SET = 41, REGISTER_SCOPE = 42, BY_REF_VALUE = 43, ENUMERATE = 44,
+            NEXT_BATCH = 45, COPY_ALL = 46, COPY_MAP = 47, MAP_VALUES = 48, MEMBERS = 49, MEMBERS_OF = 50;
+    /** An operation's flag: its last argument slot holds the call's options ({@link CallOptions}). */
+    static final int WITH_OPTIONS = 0x100;
     // Statuses.
     static final int DONE = 0, FAILED = 1;
 

@@ -29,7 +29,8 @@ final class Conversions {
         INT_ARRAY(int[].class, Tags.INT32_ARRAY), LONG_ARRAY(long[].class, Tags.INT64_ARRAY),
         FLOAT_ARRAY(float[].class, Tags.SINGLE_ARRAY), DOUBLE_ARRAY(double[].class, Tags.DOUBLE_ARRAY),
         CHAR_ARRAY(char[].class, Tags.CHAR_ARRAY), BOOLEAN_ARRAY(boolean[].class, Tags.BOOLEAN_ARRAY),
-        STRING_ARRAY(String[].class, Tags.STRING_ARRAY), HELD_ARRAY(NetObject[].class, Tags.HELD_ARRAY);
+        STRING_ARRAY(String[].class, Tags.STRING_ARRAY), HELD_ARRAY(NetObject[].class, Tags.HELD_ARRAY),
+        ENUM(Enum.class);
 
         final Class<?> type;
         final int request;
@@ -66,6 +67,7 @@ final class Conversions {
         protected Target computeValue(Class<?> type) {
             if (type == void.class || type == Void.class) return Target.VOID;
             Class<?> boxed = type.isPrimitive() ? box(type) : type;
+            if (type.isEnum()) return Target.ENUM;
             for (Target t : Target.values()) {
                 if (t.type == boxed) return t;
             }
@@ -89,7 +91,7 @@ final class Conversions {
                     + "long, short, byte, char, boolean, double, float (or their wrappers), java.math.BigDecimal, "
                     + "java.util.Date, java.time.Instant, LocalDateTime, OffsetDateTime, LocalDate, Duration, an "
                     + "array of byte, short, int, long, float, double, char, boolean, String or NetObject, Object, "
-                    + "NetObject or void");
+                    + "NetObject, a Java enum or void");
         }
         return t;
     }
@@ -128,6 +130,8 @@ final class Conversions {
             throw new NullPointerException("the .NET value is null and cannot become a " + type.getName());
         }
         if (tag == Tags.OTHER) throw mismatch(f.text(returned), t, type, "ask for NetObject to hold it");
+        if (tag == Tags.ENUM) return Enums.read(f, t, type, (int) f.extra());
+        if (t == Target.ENUM) throw mismatch(netName(tag, f.count(), t), t, type, convertsTo(tag, f));
         if (t == Target.HELD_ARRAY) return heldArray((long[]) returned);
         if (t.isArray() || (t == Target.OBJECT && tag >= Tags.BOOLEAN_ARRAY)) {
             return tag == Tags.STRING_ARRAY ? strings((char[]) returned, f.count()) : returned;
@@ -160,7 +164,7 @@ final class Conversions {
         }
     }
 
-    private static boolean accepts(Target t, int tag, int count, long bits) {
+    static boolean accepts(Target t, int tag, int count, long bits) {
         switch (t) {
             case STRING:
                 return tag == Tags.STRING;
@@ -215,14 +219,14 @@ final class Conversions {
         return ok.append("Object or NetObject").toString();
     }
 
-    private static ClassCastException mismatch(String netType, Target t, Class<?> type, String advice) {
+    static ClassCastException mismatch(String netType, Target t, Class<?> type, String advice) {
         String wanted = t == Target.OBJECT ? "a Java value" : describe(type);
         return new ClassCastException("the .NET " + netType + " does not convert to " + wanted + "; " + advice);
     }
 
     // --- The conversions -------------------------------------------------------
 
-    private static java.lang.Object convert(Target t, int tag, Frame f, java.lang.Object returned) {
+    static java.lang.Object convert(Target t, int tag, Frame f, java.lang.Object returned) {
         long bits = f.bits();
         switch (t) {
             case STRING:

@@ -130,7 +130,10 @@ final class Frame {
         Frame f = s.frames[s.depth];
         if (f == null) f = s.frames[s.depth] = new Frame(s);
         s.depth++;
-        if (ARGUMENTS + args * SLOT > f.textStart) f.allocate(Math.max(args, 2 * (f.textStart - ARGUMENTS) / SLOT));
+        // One slot more than the arguments, for the call's options.
+        if (ARGUMENTS + (args + 1) * SLOT > f.textStart) {
+            f.allocate(Math.max(args + 1, 2 * (f.textStart - ARGUMENTS) / SLOT));
+        }
         f.argCount = args;
         f.textUsed = 0;
         return f;
@@ -145,6 +148,7 @@ final class Frame {
         heldCount = 0;
         for (int i = 0; i < refCount; i++) refs[i] = null;
         refCount = 0;
+        if (marks != null) marks.clear();
         stack.depth--;
     }
 
@@ -209,6 +213,19 @@ final class Frame {
         uses[heldCount++] = use;
     }
 
+    /** The arguments of this call that are holders or enum constants, for its options; made on first use. */
+    private CallOptions.Marks marks;
+
+    CallOptions.Marks marks() {
+        if (marks == null) marks = new CallOptions.Marks();
+        return marks;
+    }
+
+    /** The holders among this call's arguments, or null. */
+    CallOptions.Marks markedHolders() {
+        return marks != null && marks.holderCount() > 0 ? marks : null;
+    }
+
     // --- The call --------------------------------------------------------------
 
     /**
@@ -216,6 +233,16 @@ final class Frame {
      * describes. Answers the Java object the native side returned, if any.
      */
     Object call(int op, int request, long target, String type, String member) {
+        return call(op, request, target, type, member, null);
+    }
+
+    /** The call with options: type arguments and an extension scope, beside the arguments' marks. */
+    Object call(int op, int request, long target, String type, String member, CallOptions options) {
+        if (options != null || (marks != null && marks.count() > 0)) {
+            string(argCount, CallOptions.text(options, marks));
+            argCount++;
+            op |= Channel.WITH_OPTIONS;
+        }
         // Names that fit go in the frame, which costs the native side no JNI call.
         int typeChars = type == null ? 0 : type.length();
         int memberChars = member == null ? 0 : member.length();

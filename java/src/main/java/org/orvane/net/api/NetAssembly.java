@@ -211,8 +211,12 @@ public final class NetAssembly extends NetObject {
     /**
      * A type of this assembly, by its full name ({@code "Namespace.Class"},
      * {@code "Outer+Nested"}, or a generic instance such as
-     * {@code "System.Collections.Generic.List`1[System.Int32]"}). No native
-     * call is made: the name is looked up at each use. A use that fails
+     * {@code "System.Collections.Generic.List`1[System.Int32]"}: a type
+     * argument that names its assembly, {@code [Ns.Name, Lib]}, is taken from
+     * the loaded assembly of that name, one that names none from this
+     * assembly, else the base library, else the one other loaded assembly
+     * that has it). No native call is made: the name is looked up at each
+     * use (a name found once is remembered). A use that fails
      * because this assembly does not define the type raises a
      * {@link org.orvane.net.NetException} of type
      * {@code System.TypeLoadException} that says so and names the framework
@@ -225,6 +229,30 @@ public final class NetAssembly extends NetObject {
         Objects.requireNonNull(fullName, "fullName");
         return new NetType(this, fullName);
     }
+
+    /**
+     * A generic type of this assembly, built from its definition and type
+     * arguments, as {@link NetType#of(NetType, Object...)} builds it:
+     * {@code mathNet.type("MathNet.Numerics.LinearAlgebra.Matrix`1", double.class)}
+     * (the definition's arity, {@code `1}, may be left out).
+     *
+     * @param definition the generic type definition's full name
+     * @param typeArguments Java classes ({@code double.class}, {@code String.class}, ...) or {@link NetType}s
+     * @return the constructed type
+     * @throws IllegalArgumentException if a type argument stands for no .NET type
+     */
+    public NetType type(String definition, java.lang.Object... typeArguments) {
+        return NetType.of(type(definition), typeArguments);
+    }
+
+    /** The assembly's full name, asked once. */
+    String fullName() {
+        String n = fullName;
+        if (n == null) fullName = n = get(String.class, "FullName");
+        return n;
+    }
+
+    private volatile String fullName;
 
     /**
      * Creates an object of one of this assembly's types; the constructor is

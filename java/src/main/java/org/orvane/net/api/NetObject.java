@@ -72,19 +72,23 @@ import org.orvane.net.api.Conversions.Target;
  * native call. A {@code String[]} or {@code NetObject[]} given alone is
  * spread over the varargs by Java: pass it as {@code (Object) array}.
  *
- * <p><b>Which member.</b> Among overloads, .NET's reflection picks the one
- * that fits the arguments' .NET types ({@code Type.GetMethod} with those
- * types, close to what C# would choose); when none fits, a method that takes
- * them followed by optional parameters only is called with their defaults,
- * else the only method of that name if it takes them (with a whole number
- * widened, say). A generic method definition, which cannot be called without
- * type arguments, gives way to the one other method that takes the
- * arguments. A null argument takes a parameter of a reference or nullable
- * type: the one candidate that takes every argument is called, or the one
- * among several whose other parameters are the arguments' own types. What
- * was found is remembered per call site. {@link #get(Class, String)} and
- * {@link #set(String, Object)} take a property's name, or else a public
- * field's.
+ * <p><b>Which member.</b> The member is chosen as the C# compiler chooses
+ * it for the arguments' run-time types: overloads by C#'s better-member
+ * rules, optional parameters left out at their defaults, loose arguments
+ * filling a {@code params} array, implicit conversions (reference, boxing,
+ * numeric widening, nullable, user-defined), generic methods with their type
+ * arguments inferred or given ({@link #typeArguments(Object...)}), extension
+ * methods in instance form ({@link #using(Extensions)}), interface members
+ * implemented explicitly, and a member redeclared with {@code new} as the
+ * most derived type declares it. A call C# finds ambiguous fails with a
+ * {@code System.Reflection.AmbiguousMatchException} naming both candidates.
+ * A null argument takes a parameter of a reference or nullable type; a
+ * {@link Ref} a {@code ref} or {@code out} parameter; a Java enum constant an
+ * enum parameter, by name; a Java lambda a delegate parameter of its arity.
+ * What was chosen is remembered per call site. {@link #get(Class, String)}
+ * and {@link #set(String, Object)} take a property's name, or else a public
+ * field's; {@link #item(Class, Object...)} and {@link #setItem(Object, Object...)}
+ * an indexer's arguments.
  *
  * <p><b>Results</b> come back held ({@link #call(String, Object...)}, a new
  * {@code NetObject} that the caller closes) or converted to the Java type the
@@ -125,6 +129,9 @@ import org.orvane.net.api.Conversions.Target;
  *     {@code Byte}, {@code DateTime} and {@code DateTimeOffset} as {@code Date}, {@code TimeSpan} as
  *     {@code Duration}, {@code DateOnly} as {@code LocalDate}, an array as the Java array above, and so
  *     on</td></tr>
+ * <tr><td>a Java enum</td><td>an enum whose member of that name (ignoring case and underscores) it has</td></tr>
+ * <tr><td>{@code String}, {@code Object}; the whole numbers</td><td>an enum: its name ({@code "Read, Write"}
+ *     for flags); its number, as a number of its underlying type converts</td></tr>
  * <tr><td>{@code NetObject}</td><td>anything: the result stays held</td></tr>
  * <tr><td>{@code void}, {@code Void}</td><td>anything: the result is dropped and {@code null} returned</td></tr>
  * </table>
@@ -306,6 +313,153 @@ public class NetObject implements AutoCloseable {
         int use = enter();
         try {
             return future.call(Channel.CALL_ASYNC, handle, null, method, args);
+        } finally {
+            exit(use);
+        }
+    }
+
+    /**
+     * A call of a generic method with these type arguments, as C#'s
+     * {@code obj.Method<int>(...)}: {@code obj.typeArguments(int.class).call(int.class, "GetValue")}.
+     *
+     * @param typeArguments Java classes or {@link NetType}s (see {@link NetCall})
+     * @return the call, made with {@link NetCall#call(Class, String, Object...)}
+     */
+    public NetCall typeArguments(java.lang.Object... typeArguments) {
+        return new NetCall(this, null, CallOptions.NONE).typeArguments(typeArguments);
+    }
+
+    /**
+     * A call that may use the extension methods of a scope in instance form,
+     * as after a C# {@code using}: {@code list.using(linq).call(int.class, "Count")}.
+     *
+     * @param extensions the static classes to search (see {@link Extensions})
+     * @return the call
+     */
+    public NetCall using(Extensions extensions) {
+        return new NetCall(this, null, CallOptions.NONE).using(extensions);
+    }
+
+    /**
+     * Reads an indexer, C#'s {@code obj[index]}, and converts its value.
+     *
+     * @param <T> the Java type of the value
+     * @param type the Java type to convert the value to
+     * @param index the index arguments (one for {@code dict["key"]}, two for {@code m[i, j]})
+     * @return the value
+     * @throws org.orvane.net.NetException if .NET fails: no indexer takes the arguments, or it raised
+     */
+    public <T> T item(Class<T> type, java.lang.Object... index) {
+        return invoke(Channel.ITEM_GET, null, type, index, null);
+    }
+
+    /**
+     * Writes an indexer, C#'s {@code obj[index] = value}.
+     *
+     * @param value the value
+     * @param index the index arguments
+     * @throws org.orvane.net.NetException if .NET fails
+     */
+    public void setItem(java.lang.Object value, java.lang.Object... index) {
+        java.lang.Object[] args = java.util.Arrays.copyOf(index, index.length + 1);
+        args[index.length] = value;
+        invoke(Channel.ITEM_SET, null, Void.class, args, null);
+    }
+
+    /**
+     * The elements of this {@code IEnumerable}, fetched in batches as they
+     * are iterated (see {@link NetCollections}).
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to, as a result does; {@code NetObject.class} holds each
+     * @return an iterable; each iteration enumerates the .NET sequence again
+     */
+    public <T> Iterable<T> iterable(Class<T> elementType) {
+        return NetCollections.iterable(this, elementType);
+    }
+
+    /**
+     * The elements of this {@code IEnumerable} as a sequential stream, fetched in batches.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return the stream; close it to end the .NET enumeration early
+     */
+    public <T> java.util.stream.Stream<T> stream(Class<T> elementType) {
+        return NetCollections.stream(this, elementType);
+    }
+
+    /**
+     * A copy of this {@code IEnumerable}'s elements, made in one crossing.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return a new modifiable list
+     */
+    public <T> java.util.List<T> toList(Class<T> elementType) {
+        return NetCollections.toList(this, elementType);
+    }
+
+    /**
+     * A copy of this dictionary's entries ({@code IDictionary}, or a sequence
+     * of {@code KeyValuePair<K, V>}), made from one snapshot in two crossings.
+     *
+     * @param <K> the Java type of the keys
+     * @param <V> the Java type of the values
+     * @param keyType the Java type each key converts to
+     * @param valueType the Java type each value converts to
+     * @return a new modifiable map, in the dictionary's order
+     */
+    public <K, V> java.util.Map<K, V> toMap(Class<K> keyType, Class<V> valueType) {
+        return NetCollections.toMap(this, keyType, valueType);
+    }
+
+    /**
+     * This {@code IList<T>} (or {@code IList}) as a {@code java.util.List}
+     * view: reads and writes go to the .NET list ({@code Count}, its indexer,
+     * {@code Add}, {@code Insert}, {@code RemoveAt}, {@code Clear}); iteration
+     * fetches in batches.
+     *
+     * @param <T> the Java type of each element
+     * @param elementType the Java type each element converts to
+     * @return the view, valid while this object is open
+     */
+    public <T> java.util.List<T> asList(Class<T> elementType) {
+        return NetCollections.asList(this, elementType);
+    }
+
+    /**
+     * This {@code IDictionary<K, V>} as a {@code java.util.Map} view: get,
+     * put, remove and containsKey go to the dictionary; its entries are
+     * read from one snapshot per iteration.
+     *
+     * @param <K> the Java type of the keys
+     * @param <V> the Java type of the values
+     * @param keyType the Java type each key converts to
+     * @param valueType the Java type each value converts to
+     * @return the view, valid while this object is open
+     */
+    public <K, V> java.util.Map<K, V> asMap(Class<K> keyType, Class<V> valueType) {
+        return NetCollections.asMap(this, keyType, valueType);
+    }
+
+    /**
+     * The public members of this object's run-time type, as
+     * {@link NetType#members()} lists them.
+     *
+     * @return the members
+     */
+    public java.util.List<NetMember> members() {
+        return NetMember.parse(invoke(Channel.MEMBERS_OF, null, String[].class, NO_ARGUMENTS, null));
+    }
+
+    /** An operation on this object, its result converted; the options may be null. */
+    final <T> T invoke(int op, String member, Class<T> type, java.lang.Object[] args, CallOptions options) {
+        Target t = Conversions.target(type);
+        Arguments.of(args);
+        int use = enter();
+        try {
+            return Calls.call(op, handle, null, member, type, t, args, options);
         } finally {
             exit(use);
         }

@@ -182,6 +182,75 @@ public final class NetType {
     }
 
     /**
+     * A call of a generic static method with these type arguments, as C#'s
+     * {@code Type.Method<int>(...)}: {@code tuple.typeArguments(String.class, int.class).call("Create", "a", 1)}.
+     *
+     * @param typeArguments Java classes or {@link NetType}s (see {@link NetCall})
+     * @return the call
+     */
+    public NetCall typeArguments(java.lang.Object... typeArguments) {
+        return new NetCall(null, this, CallOptions.NONE).typeArguments(typeArguments);
+    }
+
+    /**
+     * A generic type built from its definition and type arguments, as C#'s
+     * {@code Matrix<double>}: {@code NetType.of(mathNet.type("MathNet.Numerics.LinearAlgebra.Matrix`1"), double.class)}.
+     * The definition's arity ({@code `1}) may be left out of its name; it is
+     * looked up in the definition's assembly, each {@link NetType} argument
+     * in its own.
+     *
+     * @param definition the generic type definition
+     * @param typeArguments Java classes that stand for one .NET type, or {@link NetType}s
+     * @return the constructed type
+     * @throws IllegalArgumentException if a type argument stands for no .NET type
+     */
+    public static NetType of(NetType definition, java.lang.Object... typeArguments) {
+        Objects.requireNonNull(definition, "definition");
+        String[] names = NetTypeNames.of(typeArguments);
+        StringBuilder s = new StringBuilder(definition.name());
+        if (s.indexOf("`") < 0) s.append('`').append(names.length);
+        s.append('[');
+        for (int i = 0; i < names.length; i++) {
+            if (i > 0) s.append(',');
+            String n = names[i];
+            s.append(n.startsWith("[") ? n : "[" + n + "]");
+        }
+        return new NetType(definition.assembly, s.append(']').toString());
+    }
+
+    /**
+     * What this type offers: its public constructors, methods (with their
+     * parameters' types and defaults), properties, indexers, fields and
+     * events, its base types' included, and the members of its interfaces
+     * that it implements explicitly.
+     *
+     * <pre>{@code
+     * for (NetMember m : core.type("System.Text.StringBuilder").members()) System.out.println(m);
+     * // StringBuilder(Int32 capacity), StringBuilder Append(String value), ...
+     * }</pre>
+     *
+     * @return the members, constructors first, then methods, properties, indexers, fields and events, each by name
+     * @throws org.orvane.net.NetException if the type is missing
+     */
+    public java.util.List<NetMember> members() {
+        return NetMember.parse(invoke(Channel.MEMBERS, null, String[].class, NetObject.NO_ARGUMENTS, null));
+    }
+
+    /** An operation on this type, its result converted; the options may be null. */
+    <T> T invoke(int op, String member, Class<T> type, java.lang.Object[] args, CallOptions options) {
+        Target t = Conversions.target(type);
+        Arguments.of(args);
+        int use = assembly.enter();
+        try {
+            return Calls.call(op, assembly.handle(), name, member, type, t, args, options);
+        } catch (NetException e) {
+            throw MissingTypes.ifMissing(assembly, name, e);
+        } finally {
+            assembly.exit(use);
+        }
+    }
+
+    /**
      * Reads a static property, or else a public static field, and holds its value.
      *
      * @param name the property's or field's name

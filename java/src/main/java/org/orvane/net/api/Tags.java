@@ -12,6 +12,8 @@ final class Tags {
             BOOLEAN_ARRAY = 21, CHAR_ARRAY = 22, SBYTE_ARRAY = 23, BYTE_ARRAY = 24, INT16_ARRAY = 25,
             INT32_ARRAY = 26, INT64_ARRAY = 27, SINGLE_ARRAY = 28, DOUBLE_ARRAY = 29, STRING_ARRAY = 30,
             HELD_ARRAY = 31, CALLBACK = 32;
+    /** A result: an enum's name in the frame, its number in bits, its underlying type's tag in extra. */
+    static final int ENUM = 36;
 
     /** Requested results; an array tag asks for that array. */
     static final int VOID = 0, VALUE = 1, NATURAL = 2, REQUEST_HELD = 3;

@@ -47,14 +47,12 @@
  * as a {@code Bexil.Runtime.JavaException}, and a Java caller of the API as
  * itself.
  *
- * <p>Not supported yet: generic methods (type arguments cannot be given),
- * {@code ref} and {@code out} parameters, {@code params} arrays given as
- * loose arguments, indexers, extension methods in instance form, explicitly
- * implemented interface members, C#'s own overload rules; enums other than
- * held or as numbers; collections other than element by element; arrays and
- * callbacks as results of a Java callback; arrays of other
- * element types, and multi-dimensional arrays, other than held;
- * {@code LocalTime}, {@code ZonedDateTime}.
+ * <p>Not supported yet: named arguments; a Java lambda for an
+ * {@code Expression} parameter or as an interface (use
+ * {@link org.orvane.net.api.NetType#implement}); type arguments inferred from
+ * a lambda's result; arrays and callbacks as results of a Java callback;
+ * arrays of other element types, and multi-dimensional arrays, other than
+ * held; {@code LocalTime}, {@code ZonedDateTime}.
  *
  * <p>The bridge runs on Mono or on .NET (CoreCLR), one per process:
  * {@code -Dorg.orvane.net.runtime=mono} (the default) or {@code =dotnet}

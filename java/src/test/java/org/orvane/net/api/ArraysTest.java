@@ -207,4 +207,21 @@ class ArraysTest {
         assertEquals("null", arrays().call(String.class, "Describe", (Object) null));
         assertEquals(Arrays.asList("a", "b"), Arrays.asList(arrays().call(String[].class, "Echo", (Object) new String[] {"a", "b"})));
     }
+
+    @Test
+    void aLargeArrayResultAfterAFailureArrivesWhole() {
+        // A failure leaves its exception count in the thread's frame; the next result too large
+        // for the thread's buffer (8 MB: more than it keeps between calls) must not be taken for
+        // an array of held elements.
+        NetType linq = NetAssembly.load(Framework.onMono() ? "System.Core" : "System.Linq").type("System.Linq.Enumerable");
+        int[] expected = new int[2_000_000];
+        Arrays.setAll(expected, k -> k);
+        try (NetObject range = linq.call("Range", 0, expected.length)) {
+            for (int round = 0; round < 2; round++) {
+                assertThrows(org.orvane.net.NetException.class, () -> ApiFixture.core().type("System.Math")
+                        .call(double.class, "Round", 1.0, 99));
+                assertArrayEquals(expected, linq.call(int[].class, "ToArray", range), "round " + round);
+            }
+        }
+    }
 }

@@ -168,10 +168,12 @@ class CallsAndPropertiesTest {
         assertEquals("System.MissingMethodException", missing.getNetType());
         assertEquals("no public method NoSuchMethod() on Api.Account", missing.getMessage());
         NetException indexed = thrown(() -> account.get(String.class, "Item"));
-        assertEquals("System.NotSupportedException", indexed.getNetType());
-        assertTrue(indexed.getMessage().contains("indexed property"), indexed.getMessage());
+        assertEquals("System.MissingMemberException", indexed.getNetType());
+        assertEquals("no public property or field Item on Api.Account; of that name there is: indexed property",
+                indexed.getMessage());
         NetException wrongType = thrown(() -> account.set("Count", "not a number"));
-        assertEquals("System.ArgumentException", wrongType.getNetType());
+        assertEquals("System.InvalidCastException", wrongType.getNetType());
+        assertEquals("no implicit conversion from System.String to System.Int32, the type of Count", wrongType.getMessage());
         NetException noClass = thrown(() -> assembly().newInstance("Api.NoSuchClass"));
         assertEquals("System.TypeLoadException", noClass.getNetType());
         assertEquals("no type Api.NoSuchClass in Api; load the assembly that defines it (NetAssembly.load, loadFile or "

@@ -88,13 +88,10 @@ class SimpleNamesTest {
             assertTrue(e.getNetObject() != null, "the exception object is still held");
             e.getNetObject().close();
         }
-        // A generic type whose argument is looked up in the facade: netstandard forwards both.
-        NetException generic = assertThrows(NetException.class,
-                () -> NetAssembly.load("System.Collections").newInstance("System.Collections.Generic.Stack`1[System.Int32]"));
-        assertTrue(generic.getMessage().contains("arguments named without their assembly are looked up there too"),
-                generic.getMessage());
-        assertTrue(generic.getMessage().endsWith("the framework has it in netstandard: NetAssembly.load(\"netstandard\")"
-                + ".type(\"System.Collections.Generic.Stack`1[System.Int32]\")"), generic.getMessage());
+        // A generic type whose argument its assembly lacks: the argument is taken from the base library.
+        try (NetObject stack = NetAssembly.load("System.Collections").newInstance("System.Collections.Generic.Stack`1[System.Int32]")) {
+            assertEquals(0, stack.get(int.class, "Count"));
+        }
         try (NetObject stack = NetAssembly.load("netstandard").newInstance("System.Collections.Generic.Stack`1[System.Int32]")) {
             assertEquals(0, stack.get(int.class, "Count"));
         }

@@ -15,10 +15,10 @@ import org.orvane.net.api.NetType;
 import org.orvane.net.testing.Bridge;
 
 /**
- * Where the runtime's selection by argument types fails: a lookup ambiguous only
- * through generic method definitions takes the non-generic method, and arguments
- * that one method takes followed by optional parameters call it with their
- * defaults. Everything else fails naming the candidates of that name.
+ * Where the runtime's selection by argument types fails and C#'s does not:
+ * generic method definitions whose type arguments cannot be inferred are no
+ * candidates, and arguments followed by optional parameters call the member
+ * with their defaults. What C# rejects fails naming the candidates.
  */
 class GenericTwinsAndDefaultsTest {
     private static NetAssembly lookup;
@@ -61,12 +61,13 @@ class GenericTwinsAndDefaultsTest {
 
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
-        // Ambiguous among the non-generic methods themselves.
-        "Pair        | System.Reflection.AmbiguousMatchException | the method Pair(Int32, Int32) on Lookup.Twins is"
-                + " ambiguous; candidates: Pair(Int32, Object), Pair(Object, Int32), Pair<T>(Int32, Object)",
-        // Nothing but generic definitions to choose from.
-        "OnlyGeneric | System.Reflection.AmbiguousMatchException | the method OnlyGeneric(String) on Lookup.Twins is"
-                + " ambiguous; candidates: OnlyGeneric<T>(String), OnlyGeneric<T, U>(String)",
+        // Ambiguous among the non-generic methods themselves (T of the generic one is not inferred).
+        "Pair        | System.Reflection.AmbiguousMatchException | ambiguous call Pair(Int32, Int32) on Lookup.Twins:"
+                + " Pair(Int32, Object) and Pair(Object, Int32) fit equally well",
+        // Nothing but generic definitions, whose type arguments the arguments do not give.
+        "OnlyGeneric | System.MissingMethodException | no public method OnlyGeneric(String) on Lookup.Twins; the type"
+                + " arguments of OnlyGeneric<T>(String) and OnlyGeneric<T, U>(String) cannot be inferred from the"
+                + " arguments: give them explicitly; candidates: OnlyGeneric<T>(String), OnlyGeneric<T, U>(String)",
     })
     void otherAmbiguitiesFailNamingTheCandidates(String method, String error, String message) {
         Object[] args = method.equals("Pair") ? new Object[] {1, 2} : new Object[] {"x"};
@@ -96,8 +97,10 @@ class GenericTwinsAndDefaultsTest {
     @CsvSource(delimiter = '|', value = {
         // Of three overloads only one takes an Int32 followed by optional parameters.
         "Pick  | 5 | int 5 2",
-        // The runtime's own selection (Int32 widened to Int64) is kept.
-        "Widen | 5 | long",
+        // The identity conversion to Int32 is better than widening to Int64, defaults or not (C# agrees).
+        "Widen | 5 | int with default",
+        // Int32 widens to Int64, followed by a default.
+        "Wider | 5 | wider",
     })
     void overloadsChooseTheOneThatTakesTheArgumentsFollowedByOptionalParameters(String method, int arg,
             String expected) {
@@ -114,16 +117,15 @@ class GenericTwinsAndDefaultsTest {
 
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
-        // Two methods take an Int32 followed by optional parameters: neither is chosen.
-        "Two      | Two(Int32, Int32), Two(Int32, String)",
+        // Two methods take an Int32 followed by optional parameters, equally well: ambiguous, as in C#.
+        "Two      | System.Reflection.AmbiguousMatchException | ambiguous call Two(Int32) on Lookup.Defaults:"
+                + " Two(Int32, Int32 = 1) and Two(Int32, String = \"s\") fit equally well",
         // A missing parameter is not optional.
-        "Required | Required(Int32, Int32, Int32)",
-        // Int64 is not the argument's own type.
-        "Wider    | Wider(Int64, Int32)",
+        "Required | System.MissingMethodException | no public method Required(Int32) on Lookup.Defaults; candidates:"
+                + " Required(Int32, Int32, Int32 = 3)",
     })
-    void withoutExactlyOneSuchMethodTheCallFailsNamingTheCandidates(String method, String candidates) {
-        assertFailure("System.MissingMethodException", "no public method " + method + "(Int32) on Lookup.Defaults; "
-                + "candidates: " + candidates, () -> defaults.call(String.class, method, 1));
+    void withoutExactlyOneSuchMethodTheCallFailsNamingTheCandidates(String method, String error, String message) {
+        assertFailure(error, message, () -> defaults.call(String.class, method, 1));
     }
 
     private static void assertFailure(String type, String message, Runnable call) {

@@ -132,6 +132,7 @@ class HumanizerTest {
                 () -> humanizer.type("Humanizer.NumberToWordsExtension").call(String.class, "ToWords", 1.5));
         assertEquals("System.MissingMethodException", none.getNetType());
         assertTrue(none.getMessage().startsWith("no public static method ToWords(Double) on "
-                + "Humanizer.NumberToWordsExtension; candidates: ToWords(Int32"), none.getMessage());
+                + "Humanizer.NumberToWordsExtension; candidates: static ToWords(Int32, CultureInfo = null)"),
+                none.getMessage());
     }
 }

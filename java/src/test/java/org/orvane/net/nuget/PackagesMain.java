@@ -25,9 +25,9 @@ public final class PackagesMain {
             for (String[] row : rows) {
                 try (NetObject insert = db.call("CreateCommand")) {
                     insert.set("CommandText", "insert into city values ($name, $people)");
-                    // SqliteCommand hides DbCommand.Parameters with a property of its own type, which a
-                    // lookup of the property by name finds ambiguous; its getter is the derived one.
-                    try (NetObject parameters = insert.call("get_Parameters")) {
+                    // SqliteCommand hides DbCommand.Parameters with a property of its own type (new):
+                    // command.Parameters is the derived one, as in C#.
+                    try (NetObject parameters = insert.get("Parameters")) {
                         parameters.call(void.class, "AddWithValue", "$name", row[0]);
                         parameters.call(void.class, "AddWithValue", "$people", Long.parseLong(row[1]));
                     }
@@ -43,7 +43,7 @@ public final class PackagesMain {
         }
         try (NetAssembly noda = NetAssembly.loadFolder(net, "NodaTime");
                 NetObject zones = noda.type("NodaTime.DateTimeZoneProviders").get("Tzdb");
-                NetObject paris = zones.call("get_Item", "Europe/Paris");
+                NetObject paris = zones.item(NetObject.class, "Europe/Paris");
                 NetObject instant = noda.type("NodaTime.Instant").call("FromUtc", 2024, 3, 31, 1, 30);
                 NetObject local = instant.call("InZone", paris);
                 NetObject born = noda.newInstance("NodaTime.LocalDate", 1990, 5, 17);
