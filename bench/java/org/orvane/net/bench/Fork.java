@@ -75,6 +75,12 @@ public final class Fork {
             System.out.println("SINK\t" + sink);
             return;
         }
+        if ("api".equals(System.getProperty("bench.rows", ""))) {
+            // BENCH_ROWS=api: the Java API's rows and the natives beside them only.
+            ApiRows.run(s, args[1]);
+            System.out.println("SINK\t" + sink);
+            return;
+        }
         double empty8 = report("empty JNI call" + EIGHT, measureParallel(8, empty));
         // deleteHelper(0) once the runtime runs: the check that it runs, and
         // no entry frame (a release needs no call of the runtime).
