@@ -270,11 +270,19 @@ namespace Bexil.Runtime
         }
 
         // The Java method's result in slot 0, as the API passes a Java value to .NET.
+        // An array's payload (and a long text's) is the native side's copy, freed here.
         internal object DecodeResult(ApiSlot* s)
         {
-            object r = ApiValues.Decode(ref *s);
-            if (s->Tag == ApiCodes.String && s->Extra == 2) Marshal.FreeHGlobal((IntPtr)s->Data);
-            return r;
+            bool copied = (s->Tag == ApiCodes.String && s->Extra == 2)
+                || (s->Tag >= ApiCodes.BooleanArray && s->Tag <= ApiCodes.HeldArray);
+            try
+            {
+                return ApiValues.Decode(ref *s);
+            }
+            finally
+            {
+                if (copied && s->Data != 0) Marshal.FreeHGlobal((IntPtr)s->Data);
+            }
         }
     }
 

@@ -373,7 +373,11 @@ final class Callbacks {
         return new java.math.BigDecimal(a.toString()).compareTo(new java.math.BigDecimal(b.toString())) == 0;
     }
 
-    /** Writes the result into slot 0; answers a text too long for the frame, which the native side copies. */
+    /**
+     * Writes the result into slot 0; answers what the native side copies after: a text too long
+     * for the frame, or an array's Java payload (its elements, a String[]'s packed chars, a
+     * NetObject[]'s handles).
+     */
     private static Object result(Frame f, Object r) {
         f.clearResult();
         try {
@@ -385,10 +389,10 @@ final class Callbacks {
             f.exitHeld();
         }
         Object o = f.lastObject();
-        if (o == null || o instanceof String) return o;
+        if (o == null || o instanceof String || o.getClass().isArray()) return o;
         f.clearResult();
         throw new IllegalArgumentException("the Java callback's result of " + r.getClass().getName()
-                + " cannot go to .NET yet (arrays and callbacks are passed only as arguments of API calls)");
+                + " cannot go to .NET yet (a callback is passed only as an argument of an API call)");
     }
 
     /**

@@ -50,7 +50,7 @@
  * <p>Not supported yet: named arguments; a Java lambda for an
  * {@code Expression} parameter or as an interface (use
  * {@link org.orvane.net.api.NetType#implement}); type arguments inferred from
- * a lambda's result; arrays and callbacks as results of a Java callback;
+ * a lambda's result; a callback as the result of a Java callback;
  * arrays of other element types, and multi-dimensional arrays, other than
  * held; {@code LocalTime}, {@code ZonedDateTime}.
  *
