@@ -61,21 +61,31 @@ set(NODATIME_VERSION 3.3.7)
 set(PACKAGE_FOLDERS "${NUGET_DIR}/folders")
 get_property(RESTORE_RUNTIMES GLOBAL PROPERTY BEXIL_BUILT_RUNTIMES)
 string(REPLACE ";" "," RESTORE_RUNTIMES_TEXT "${RESTORE_RUNTIMES}")
-set(PACKAGE_FOLDER_DESCRIPTIONS "")
-foreach(runtime ${RESTORE_RUNTIMES})
-  list(APPEND PACKAGE_FOLDER_DESCRIPTIONS "${PACKAGE_FOLDERS}/${runtime}/bexil-packages.properties")
-endforeach()
-add_custom_command(
-  OUTPUT ${PACKAGE_FOLDER_DESCRIPTIONS}
-  COMMAND ${JAVA_RUNTIME} -jar "${BEXIL_JAR}" restore --quiet --runtime ${RESTORE_RUNTIMES_TEXT}
-          --packages "${NUGET_PACKAGES}" --output "${PACKAGE_FOLDERS}"
-          Microsoft.Data.Sqlite@${SQLITE_VERSION} NodaTime@${NODATIME_VERSION}
-  # A folder already up to date is left alone; its date tells make so.
-  COMMAND ${CMAKE_COMMAND} -E touch ${PACKAGE_FOLDER_DESCRIPTIONS}
-  DEPENDS "${BEXIL_JAR}"
-  COMMENT "Restoring Microsoft.Data.Sqlite and NodaTime with java -jar bexil-2.0.jar restore")
-add_custom_target(package_folders ALL DEPENDS ${PACKAGE_FOLDER_DESCRIPTIONS})
-add_dependencies(package_folders bexil_jar)
+
+# A target that restores packages (Id@version ...) with the jar's command line
+# into folder, one subfolder per runtime of the build; descriptions names the
+# variable that gets each runtime folder's bexil-packages.properties.
+function(bexil_restore_folder target folder descriptions)
+  set(outputs "")
+  string(REPLACE ";" " " packages "${ARGN}")
+  foreach(runtime ${RESTORE_RUNTIMES})
+    list(APPEND outputs "${folder}/${runtime}/bexil-packages.properties")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${JAVA_RUNTIME} -jar "${BEXIL_JAR}" restore --quiet --runtime ${RESTORE_RUNTIMES_TEXT}
+            --packages "${NUGET_PACKAGES}" --output "${folder}" ${ARGN}
+    # A folder already up to date is left alone; its date tells make so.
+    COMMAND ${CMAKE_COMMAND} -E touch ${outputs}
+    DEPENDS "${BEXIL_JAR}"
+    COMMENT "Restoring ${packages} with java -jar bexil-2.0.jar restore")
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(${target} bexil_jar)
+  set(${descriptions} ${outputs} PARENT_SCOPE)
+endfunction()
+
+bexil_restore_folder(package_folders "${PACKAGE_FOLDERS}" PACKAGE_FOLDER_DESCRIPTIONS
+                     Microsoft.Data.Sqlite@${SQLITE_VERSION} NodaTime@${NODATIME_VERSION})
 
 list(APPEND TEST_PROPS
   -Dbexil.nuget.packages=${NUGET_PACKAGES}
@@ -129,20 +139,8 @@ set(MATHNET_VERSION 5.0.0)
 set(SERILOG_VERSION 2.10.0)
 set(SERILOG_CONSOLE_VERSION 4.0.1)
 set(LIBRARY_FOLDERS "${NUGET_DIR}/library-folders")
-set(LIBRARY_FOLDER_DESCRIPTIONS "")
-foreach(runtime ${RESTORE_RUNTIMES})
-  list(APPEND LIBRARY_FOLDER_DESCRIPTIONS "${LIBRARY_FOLDERS}/${runtime}/bexil-packages.properties")
-endforeach()
-add_custom_command(
-  OUTPUT ${LIBRARY_FOLDER_DESCRIPTIONS}
-  COMMAND ${JAVA_RUNTIME} -jar "${BEXIL_JAR}" restore --quiet --runtime ${RESTORE_RUNTIMES_TEXT}
-          --packages "${NUGET_PACKAGES}" --output "${LIBRARY_FOLDERS}"
-          MathNet.Numerics@${MATHNET_VERSION} Serilog@${SERILOG_VERSION}
-          Serilog.Sinks.Console@${SERILOG_CONSOLE_VERSION}
-  COMMAND ${CMAKE_COMMAND} -E touch ${LIBRARY_FOLDER_DESCRIPTIONS}
-  DEPENDS "${BEXIL_JAR}"
-  COMMENT "Restoring Math.NET Numerics and Serilog with java -jar bexil-2.0.jar restore")
-add_custom_target(library_folders ALL DEPENDS ${LIBRARY_FOLDER_DESCRIPTIONS})
-add_dependencies(library_folders bexil_jar)
+bexil_restore_folder(library_folders "${LIBRARY_FOLDERS}" LIBRARY_FOLDER_DESCRIPTIONS
+                     MathNet.Numerics@${MATHNET_VERSION} Serilog@${SERILOG_VERSION}
+                     Serilog.Sinks.Console@${SERILOG_CONSOLE_VERSION})
 
 list(APPEND TEST_PROPS -Dbexil.nuget.libraryFolders=${LIBRARY_FOLDERS})
