@@ -108,6 +108,20 @@ void copyPayload(JNIEnv* env, Slot& s, jobject from, char* to) {
 
 } // namespace
 
+std::size_t payloadSize(const Slot& s) {
+    return payloadBytes(s);
+}
+
+bool copyPayloadInto(JNIEnv* env, Slot& s, jobject from, char* to) noexcept {
+    if (s.tag != tag::String && !withJavaArray(s.tag, [](auto) {})) return false;
+    try {
+        copyPayload(env, s, from, to);
+        return true;
+    } catch (const JavaPending&) {
+        return false;
+    }
+}
+
 void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging,
                           DirectArrays& direct) {
     std::size_t total = 0;

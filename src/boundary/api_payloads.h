@@ -32,6 +32,15 @@ using DirectArrays = InlineVector<DirectArray, 2>;
 void copyArgumentPayloads(JNIEnv* env, Slot* slots, int32_t count, jobjectArray refs, Staging& staging,
                           DirectArrays& direct);
 
+// The bytes a slot's payload (a text, an array's elements, a String[]'s
+// packed chars) takes in native memory, 8-aligned; 0 for a slot without one.
+std::size_t payloadSize(const Slot& s);
+
+// Copies a slot's payload from its Java object into to, with one JNI copy;
+// the slot's data becomes to. False for a tag without a payload, or with a
+// Java exception pending.
+bool copyPayloadInto(JNIEnv* env, Slot& s, jobject from, char* to) noexcept;
+
 // Fills each direct array from its Java array, once managed code has
 // pinned it (its slot's data is the address of its elements).
 void copyDirectArrays(JNIEnv* env, jobjectArray refs, const DirectArrays& direct);

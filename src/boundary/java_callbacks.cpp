@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "boundary/api_frame.h"
+#include "boundary/api_payloads.h"
 #include "boundary/handles.h"
 #include "boundary/runtime_start.h"
 #include "runtime/java_calls.h"
@@ -199,49 +200,24 @@ jobject frameView(JNIEnv* env, Frame* f, void** buffer) {
 }
 
 // An array result's payload (its elements, a String[]'s packed chars, a
-// NetObject[]'s handles, which become their records) copied with one JNI
-// copy into memory of malloc's, which managed code frees once it has made
-// the .NET array; false for no memory.
-bool copyArrayResult(JNIEnv* env, Slot& r, jarray array) {
-    const jsize n = env->GetArrayLength(array);
-    void* p = std::malloc(std::max<std::size_t>(1, elementSize(r.tag) * static_cast<std::size_t>(n)));
-    if (!p) return false;
-    switch (r.tag) {
-    case tag::BooleanArray:
-        env->GetBooleanArrayRegion(static_cast<jbooleanArray>(array), 0, n, static_cast<jboolean*>(p));
-        break;
-    case tag::SByteArray:
-    case tag::ByteArray:
-        env->GetByteArrayRegion(static_cast<jbyteArray>(array), 0, n, static_cast<jbyte*>(p));
-        break;
-    case tag::CharArray:
-    case tag::StringArray:
-        env->GetCharArrayRegion(static_cast<jcharArray>(array), 0, n, static_cast<jchar*>(p));
-        break;
-    case tag::Int16Array:
-        env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, n, static_cast<jshort*>(p));
-        break;
-    case tag::Int32Array:
-        env->GetIntArrayRegion(static_cast<jintArray>(array), 0, n, static_cast<jint*>(p));
-        break;
-    case tag::SingleArray:
-        env->GetFloatArrayRegion(static_cast<jfloatArray>(array), 0, n, static_cast<jfloat*>(p));
-        break;
-    case tag::DoubleArray:
-        env->GetDoubleArrayRegion(static_cast<jdoubleArray>(array), 0, n, static_cast<jdouble*>(p));
-        break;
-    case tag::Int64Array:
-        env->GetLongArrayRegion(static_cast<jlongArray>(array), 0, n, static_cast<jlong*>(p));
-        break;
-    default: { // HeldArray
-        env->GetLongArrayRegion(static_cast<jlongArray>(array), 0, n, static_cast<jlong*>(p));
+// NetObject[]'s handles, which become their records) copied as an
+// argument's is, into memory of malloc's that managed code frees once it has
+// made the .NET array. Failed with a Java exception pending, or with the
+// error of its own (no memory, an array kind without a copy).
+int32_t copyArrayResult(JNIEnv* env, Frame* f, Slot& r, jobject array) {
+    void* p = std::malloc(std::max<std::size_t>(8, payloadSize(r)));
+    if (!p) return failed(f, env, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: native memory exhausted"sv);
+    if (!copyPayloadInto(env, r, array, static_cast<char*>(p))) {
+        std::free(p);
+        if (env->ExceptionCheck()) return status::Failed;
+        return failed(f, env, nullptr, nullptr,
+                      u"java.lang.IllegalArgumentException\0bexil: a callback's result of an array kind .NET has no copy for"sv);
+    }
+    if (r.tag == tag::HeldArray) {
         auto* elements = static_cast<int64_t*>(p);
-        for (jsize e = 0; e < n; ++e) elements[e] = ownedRecord(elements[e]);
-        break;
+        for (int32_t e = 0; e < r.count; ++e) elements[e] = ownedRecord(elements[e]);
     }
-    }
-    r.data = reinterpret_cast<int64_t>(p);
-    return true;
+    return status::Done;
 }
 
 // The call itself; a failure with a Java exception still pending is the caller's to take.
@@ -279,9 +255,7 @@ int32_t callInJava(JNIEnv* env, jclass dispatcher, jobject target, Frame* f, int
     } else if (result.tag == tag::HeldObject) {
         result.data = ownedRecord(result.bits);
     } else if (result.tag >= tag::BooleanArray && result.tag <= tag::HeldArray && r.get() != nullptr) {
-        if (!copyArrayResult(env, result, static_cast<jarray>(r.get()))) {
-            return failed(f, env, nullptr, nullptr, u"java.lang.OutOfMemoryError\0bexil: native memory exhausted"sv);
-        }
+        return copyArrayResult(env, f, result, r.get());
     }
     return status::Done;
 }

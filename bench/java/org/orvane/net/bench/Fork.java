@@ -37,8 +37,10 @@ public final class Fork {
 
     static long sink;
 
-    /** bench.rows=raw: the raw natives' rows, their floors, margins and scaling only. */
-    static final boolean RAW_ONLY = "raw".equals(System.getProperty("bench.rows", ""));
+    /** bench.rows: "raw", "callbacks" or "api" for those rows only; empty for all. */
+    static final String ROWS = System.getProperty("bench.rows", "");
+    /** The raw natives' rows, their floors, margins and scaling only. */
+    static final boolean RAW_ONLY = ROWS.equals("raw");
 
     private Fork() {}
 
@@ -69,13 +71,13 @@ public final class Fork {
             for (int i = 0; i < n; i++) EmptyNative.empty();
         };
         double empty1 = report("empty JNI call", measure(empty));
-        if ("callbacks".equals(System.getProperty("bench.rows", ""))) {
+        if (ROWS.equals("callbacks")) {
             // BENCH_ROWS=callbacks: the calls from .NET into Java and their floors only.
             ApiRows.callbacks(args[1]);
             System.out.println("SINK\t" + sink);
             return;
         }
-        if ("api".equals(System.getProperty("bench.rows", ""))) {
+        if (ROWS.equals("api")) {
             // BENCH_ROWS=api: the Java API's rows and the natives beside them only.
             ApiRows.run(s, args[1]);
             System.out.println("SINK\t" + sink);
