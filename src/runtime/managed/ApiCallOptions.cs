@@ -19,6 +19,7 @@ namespace Bexil.Runtime
     //     'o' a holder with no type (takes any ref or out parameter)
     //     't' a holder of the named type (name's length and chars follow)
     //     'e' an enum constant by its name (the slot holds the name)
+    //     'y' a System.Type (the slot holds its assembly-qualified name)
     // Parsed once per text and kept: a site's options are one object, so
     // call sites compare them by identity.
     sealed class ApiCallOptions
@@ -29,10 +30,12 @@ namespace Bexil.Runtime
         internal readonly int[] Marked;             // argument positions
         internal readonly Type[] MarkedTypes;       // the binder's argument type at each; null: the value's by-ref type
         internal readonly bool HasHolders;
+        internal readonly int[] TypeValues;         // positions whose text names the System.Type to pass
 
         ApiCallOptions(string text, Type[] typeArguments, ExtensionScope scope, int[] marked, Type[] markedTypes,
-                       bool hasHolders)
+                       bool hasHolders, int[] typeValues)
         {
+            TypeValues = typeValues;
             Text = text;
             TypeArguments = typeArguments;
             Scope = scope;
@@ -43,7 +46,7 @@ namespace Bexil.Runtime
 
         // A call without options: the receiver's assembly is its extension scope.
         internal static readonly ApiCallOptions None =
-            new ApiCallOptions("", null, ExtensionScope.OfReceiverAssembly, new int[0], new Type[0], false);
+            new ApiCallOptions("", null, ExtensionScope.OfReceiverAssembly, new int[0], new Type[0], false, new int[0]);
 
         [ThreadStatic] static ApiCallOptions last;
         static readonly ConcurrentDictionary<string, ApiCallOptions> Parsed = new ConcurrentDictionary<string, ApiCallOptions>();
@@ -80,6 +83,7 @@ namespace Bexil.Runtime
             var marked = new int[marks];
             var types = new Type[marks];
             bool holders = false;
+            var typeValues = new List<int>();
             for (int i = 0; i < marks; i++)
             {
                 marked[i] = r.Number();
@@ -100,12 +104,22 @@ namespace Bexil.Runtime
                     case 'e':
                         types[i] = ArgumentKinds.EnumName;
                         break;
+                    case 'y':
+                        types[i] = typeof(Type);
+                        typeValues.Add(marked[i]);
+                        break;
                     default:
                         throw new ArgumentException("bexil: no argument mark " + kind);
                 }
             }
             if (!r.AtEnd) throw new ArgumentException("bexil: a call's options run on past their marks");
-            return new ApiCallOptions(text, typeArguments, scope, marked, types, holders);
+            return new ApiCallOptions(text, typeArguments, scope, marked, types, holders, typeValues.ToArray());
+        }
+
+        // The System.Type objects that arguments marked 'y' name, in their places.
+        internal void ResolveTypes(object[] args)
+        {
+            foreach (int at in TypeValues) args[at] = ApiTypes.Named(null, (string)args[at]);
         }
 
         // The binder's type of each argument: the value's run-time type, a

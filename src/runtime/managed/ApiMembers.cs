@@ -38,6 +38,7 @@ namespace Bexil.Runtime
                 if (TryWholeNumbers(kind, target, type, name, nameLength, slots, count, out whole)) return whole;
             }
             object[] args = ApiValues.Decode(slots, count);
+            if (options.TypeValues.Length > 0) options.ResolveTypes(args);
             Type[] types = TypesOf(args, options);
             CallPlan plan = Find(kind, type, name, nameLength, types, options);
             object r = Invoke(plan, target, args);

@@ -146,7 +146,9 @@ namespace Bexil.Runtime.Binding
         {
             if (!p.HasDefaultValue) return "default";
             object v = p.DefaultValue;
-            if (v == null) return "null";
+            // A struct's default is written default, as C# writes it.
+            if (v == null)
+                return p.ParameterType.IsValueType && Nullable.GetUnderlyingType(p.ParameterType) == null ? "default" : "null";
             if (v is string) return "\"" + v + "\"";
             if (v is bool) return (bool)v ? "true" : "false";
             return Convert.ToString(v, System.Globalization.CultureInfo.InvariantCulture);

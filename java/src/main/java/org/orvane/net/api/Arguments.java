@@ -37,7 +37,7 @@ final class Arguments {
     static final String SUPPORTED = "String, Integer, Long, Short, Byte, Character, Boolean, Double, Float, "
             + "java.math.BigDecimal, java.util.Date, java.time.Instant, LocalDateTime, OffsetDateTime, LocalDate, "
             + "Duration, a NetObject, an array of byte, short, int, long, float, double, char, boolean, String or "
-            + "NetObject, a Java enum constant, a Ref, a lambda or @FunctionalInterface object (for a delegate), or null";
+            + "NetObject, a Java enum constant, a NetType (for a System.Type), a Ref, a lambda or @FunctionalInterface object (for a delegate), or null";
 
     private Arguments() {}
 
@@ -108,6 +108,8 @@ final class Arguments {
             CallOptions.writeHolder(f, i, (Ref<?>) v);
         } else if (v instanceof Enum) {
             CallOptions.writeEnum(f, i, (Enum<?>) v);
+        } else if (v instanceof NetType) {
+            CallOptions.writeType(f, i, (NetType) v);
         } else if (v instanceof Callbacks.Implementation) {
             f.object(i, Tags.CALLBACK, v, -1, 0);
         } else if (Callbacks.isFunctional(c)) {

@@ -11,7 +11,7 @@ import java.util.Arrays;
  * arguments (count, then each name's length and chars), the scope's number
  * in two chars, then the marks (count, then each position and kind: 'r' a
  * holder of a value, 'o' a holder of no .NET type, 't' a holder of the
- * named type, 'e' an enum constant by name).
+ * named type, 'e' an enum constant by name, 'y' a System.Type by its qualified name).
  */
 final class CallOptions {
     private final String[] typeArguments;
@@ -86,6 +86,12 @@ final class CallOptions {
     static void writeEnum(Frame f, int i, Enum<?> constant) {
         f.string(i, constant.name());
         f.marks().add(i, 'e', null);
+    }
+
+    /** A type, as C#'s {@code typeof}: its name with its assembly's in its slot, marked. */
+    static void writeType(Frame f, int i, NetType type) {
+        f.string(i, NetTypeNames.qualified(type));
+        f.marks().add(i, 'y', null);
     }
 
     /** The marked arguments of one call; a frame keeps one and clears it after each call. */

@@ -64,6 +64,7 @@ import org.orvane.net.api.Conversions.Target;
  * <tr><td>{@code NetObject[]}</td><td>an array of the objects' nearest common class, null elements kept
  *     ({@code Object[]} when they share no other class, are all null, or a value type would hold a null)</td></tr>
  * <tr><td>{@code NetObject}</td><td>the object it holds</td></tr>
+ * <tr><td>{@link NetType}</td><td>its {@code System.Type}, as C#'s {@code typeof}: {@code JsonSerializer.Serialize(v, type)}</td></tr>
  * <tr><td>{@code null}</td><td>{@code null}, for a parameter of a reference or nullable type</td></tr>
  * </table>
  * Times are exact to the .NET tick (100 ns) and within the years 1 to 9999,

@@ -241,5 +241,9 @@ class CollectionsEnumsAndDiscoveryTest {
         NetMember grid = type("Grid").members().stream().filter(m -> m.kind() == NetMember.Kind.INDEXER)
                 .filter(m -> m.parameters().size() == 2).findFirst().orElseThrow();
         assertEquals("get;set;", grid.access());
+        // A struct's default is C#'s default; a nullable one's is null.
+        NetMember wait = type("Types").members().stream().filter(m -> m.name().equals("Wait")).findFirst().orElseThrow();
+        assertEquals("default", wait.parameters().get(0).defaultValue());
+        assertEquals("null", wait.parameters().get(1).defaultValue());
     }
 }

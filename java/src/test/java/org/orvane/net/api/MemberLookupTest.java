@@ -261,4 +261,21 @@ class MemberLookupTest {
         NetException plain = thrown(() -> type("ByRef").call(void.class, "Swap", 1, 2));
         assertEquals("System.MissingMethodException", plain.getNetType());
     }
+
+    @Test
+    void aNetTypeArgumentIsItsSystemType() {
+        assertEquals("type:Members.Point", type("Types").call(String.class, "Name", type("Point")));
+        NetType strings = NetType.of(core().type("System.Collections.Generic.List`1"), String.class);
+        assertTrue(type("Types").call(String.class, "Name", strings).startsWith(
+                "type:System.Collections.Generic.List`1[[System.String"));
+        // The very type of its own assembly: an object it makes is of that type.
+        try (NetObject made = core().type("System.Activator").call("CreateInstance", type("Derived"))) {
+            assertEquals("Members.Derived", made.typeName());
+        }
+        try (NetObject t = type("Types").call("Itself", type("Point"))) {
+            assertEquals("Members.Point", t.get(String.class, "FullName"));
+        }
+        NetException missing = thrown(() -> type("Types").call(String.class, "Name", type("NoSuchType")));
+        assertEquals("System.TypeLoadException", missing.getNetType());
+    }
 }
