@@ -131,16 +131,19 @@ add_custom_target(published_components ALL DEPENDS ${PUBLISHED_OUTPUTS})
 add_dependencies(published_components package_folders)
 list(APPEND TEST_PROPS -Dbexil.nuget.published=${PUBLISHED_DIR})
 
-# Two libraries called as their documentation calls them, through overloads
-# with params and defaults, generic methods and types, indexers and extension
-# methods: Math.NET Numerics and Serilog with its console sink, restored the
-# same way into folders of their own.
+# Libraries called as their documentation calls them, through overloads with
+# params and defaults, generic methods and types, indexers and extension
+# methods: Math.NET Numerics, Serilog with its console sink, Markdig and
+# CsvHelper, restored the same way into folders of their own.
 set(MATHNET_VERSION 5.0.0)
 set(SERILOG_VERSION 2.10.0)
 set(SERILOG_CONSOLE_VERSION 4.0.1)
+set(MARKDIG_VERSION 1.6.0)
+set(CSVHELPER_VERSION 34.0.0)
 set(LIBRARY_FOLDERS "${NUGET_DIR}/library-folders")
 bexil_restore_folder(library_folders "${LIBRARY_FOLDERS}" LIBRARY_FOLDER_DESCRIPTIONS
                      MathNet.Numerics@${MATHNET_VERSION} Serilog@${SERILOG_VERSION}
-                     Serilog.Sinks.Console@${SERILOG_CONSOLE_VERSION})
+                     Serilog.Sinks.Console@${SERILOG_CONSOLE_VERSION} Markdig@${MARKDIG_VERSION}
+                     CsvHelper@${CSVHELPER_VERSION})
 
 list(APPEND TEST_PROPS -Dbexil.nuget.libraryFolders=${LIBRARY_FOLDERS})

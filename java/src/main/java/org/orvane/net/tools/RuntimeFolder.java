@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.time.Duration;
@@ -95,7 +96,10 @@ final class RuntimeFolder {
                 if (line.contains("warning ")) log.accept(target.runtime + ": " + line.strip());
             }
             Files.writeString(staged.resolve(DESCRIPTION), description(), StandardCharsets.UTF_8);
-            PackageRestore.deleteTree(folder);
+            // The old folder is moved aside whole, then the new one into its place: a restore
+            // stopped at any point leaves the old folder or the new one, never a part of one
+            // (what is aside goes with the work folder, now or at the next restore).
+            if (Files.exists(folder, LinkOption.NOFOLLOW_LINKS)) move(folder, work.resolve("old"));
             move(staged, folder);
             log.accept(String.format("%s: assemblies: %d, native libraries: %d, in %s (%.1f s)", target.runtime,
                     count(n -> n.endsWith(".dll") && !n.equals(PROJECT_ASSEMBLY)), count(n -> n.contains(".so")),

@@ -5,7 +5,7 @@ import java.nio.file.Paths;
 import org.orvane.net.api.NetAssembly;
 import org.orvane.net.testing.RuntimeText;
 
-/** The folders the build restored Math.NET Numerics and Serilog into, one per runtime. */
+/** The folders the build restored Math.NET Numerics, Serilog, Markdig and CsvHelper into, one per runtime. */
 final class LibraryFolders {
     private LibraryFolders() {}
 
