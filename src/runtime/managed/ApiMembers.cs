@@ -38,19 +38,37 @@ namespace Bexil.Runtime
                 if (TryWholeNumbers(kind, target, type, name, nameLength, slots, count, out whole)) return whole;
             }
             object[] args = ApiValues.Decode(slots, count);
-            if (options.TypeValues.Length > 0) options.ResolveTypes(args);
-            Type[] types = TypesOf(args, options);
-            CallPlan plan = Find(kind, type, name, nameLength, types, options);
+            // Constructors and indexers have no name in their plans' keys.
+            int keyLength = kind != BindKind.Constructor && kind != BindKind.IndexerGet &&
+                            kind != BindKind.IndexerSet ? nameLength : -1;
+            CallPlan plan;
+            if (withOptions)
+            {
+                if (options.TypeValues.Length > 0) options.ResolveTypes(args);
+                plan = Find(kind, type, name, keyLength, args, options);
+            }
+            else
+            {
+                ExtensionScope scope = kind == BindKind.Method ? ApiCallOptions.None.Scope : null;
+                plan = PlanCache.Again(kind, type, name, keyLength, args, scope) ??
+                       Find(kind, type, name, keyLength, args, options);
+            }
             object r = Invoke(plan, target, args);
-            if (options.HasHolders) ByRefValues.Keep(args);
-            else if (!withOptions) RememberWhole(kind, type, name, nameLength, plan);
+            if (options.HasHolders)
+            {
+                ByRefValues.Keep(args);
+            }
+            else if (!withOptions)
+            {
+                var c = (Compiled)plan.CallerState;
+                if (c.Whole != null) RememberWhole(kind, type, name, nameLength, plan, c);
+            }
             return r;
         }
 
-        static CallPlan Find(BindKind kind, Type type, char* name, int nameLength, Type[] types, ApiCallOptions options)
+        static CallPlan Find(BindKind kind, Type type, char* name, int keyLength, object[] args, ApiCallOptions options)
         {
-            bool named = kind != BindKind.Constructor && kind != BindKind.IndexerGet && kind != BindKind.IndexerSet;
-            return PlanCache.Find(kind, type, name, named ? nameLength : -1, types, options.TypeArguments,
+            return PlanCache.Find(kind, type, name, keyLength, TypesOf(args, options), options.TypeArguments,
                                   kind == BindKind.Method ? options.Scope : null);
         }
 
@@ -101,7 +119,7 @@ namespace Bexil.Runtime
         internal static object Call(object target, Type type, bool isStatic, char* name, int nameLength, object[] args)
         {
             BindKind kind = isStatic ? BindKind.StaticMethod : BindKind.Method;
-            CallPlan plan = Find(kind, type, name, nameLength, TypesOf(args, ApiCallOptions.None), ApiCallOptions.None);
+            CallPlan plan = Find(kind, type, name, nameLength, args, ApiCallOptions.None);
             return Invoke(plan, target, args);
         }
 
@@ -228,10 +246,9 @@ namespace Bexil.Runtime
         [ThreadStatic] static WholeSite lastWhole;
 
         // A plan called without options, once compiled for whole numbers, is this thread's whole-number site.
-        static void RememberWhole(BindKind kind, Type type, char* name, int nameLength, CallPlan plan)
+        static void RememberWhole(BindKind kind, Type type, char* name, int nameLength, CallPlan plan, Compiled c)
         {
-            var c = (Compiled)plan.CallerState;
-            if (c.Whole == null || !plan.Direct) return;
+            if (!plan.Direct) return;
             WholeSite w = lastWhole;
             if (w != null && ReferenceEquals(w.Compiled, c) && ReferenceEquals(w.Type, type) && w.Kind == kind) return;
             lastWhole = new WholeSite(kind, type, new string(name, 0, nameLength), c);

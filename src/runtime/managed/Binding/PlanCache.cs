@@ -68,6 +68,28 @@ namespace Bexil.Runtime.Binding
             return e.Plan;
         }
 
+        // The plan this thread found last, when it was for exactly this call
+        // without type arguments and the arguments' own run-time types (none
+        // null): the repeated call's match, made on the values with no types
+        // gathered and no hashing. Null sends the call to Find.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static CallPlan Again(BindKind kind, Type type, char* name, int nameLength, object[] args,
+                                       ExtensionScope extensions)
+        {
+            Entry e = last;
+            if (e == null || !ReferenceEquals(e.Type, type) || e.Kind != kind || e.TypeArguments != null ||
+                !ReferenceEquals(e.Extensions, extensions) || !SameText(e.Name, name, nameLength))
+                return null;
+            Type[] types = e.Arguments;
+            if (types.Length != args.Length) return null;
+            for (int i = 0; i < types.Length; i++)
+            {
+                object a = args[i];
+                if (a == null || !ReferenceEquals(a.GetType(), types[i])) return null;
+            }
+            return e.Plan;
+        }
+
         internal static CallPlan Find(BindKind kind, Type type, string name, Type[] arguments, Type[] typeArguments,
                                       ExtensionScope extensions)
         {
