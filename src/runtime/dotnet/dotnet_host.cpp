@@ -42,6 +42,8 @@ std::atomic<ResolveCallback> RESOLVE_CALLBACK{nullptr};
 void (*END_HOST)(int) = nullptr;
 
 constexpr const char* BOOTSTRAP_TYPE = "Bexil.Runtime.Bootstrap, bexil-runtime";
+// The runtime property that names a working directory APP_PATHS cannot hold (Bootstrap.cs).
+constexpr const char* PROBE_PROPERTY = "BEXIL_PROBE_DIRECTORY";
 constexpr const char* BOOTSTRAP_METHOD = "Start";
 
 // The framework the embedded assembly is built for; any later 10.0 patch runs it.
@@ -257,7 +259,12 @@ Delegates startRuntime(const Hostfxr& fx, const StartOptions& options, bool& set
     if (getcwd(cwd, sizeof cwd)) {
         std::string base = std::string(cwd) + (std::strcmp(cwd, "/") == 0 ? "" : "/");
         fx.setProperty(context, "APP_CONTEXT_BASE_DIRECTORY", base.c_str());
-        if (options.probeWorkingDirectory) fx.setProperty(context, "APP_PATHS", cwd);
+        // APP_PATHS is a list split at ':': a directory whose path holds one
+        // would become other, relative paths (and the runtime would not
+        // start), so the bridge's assembly probes it for the default context.
+        if (options.probeWorkingDirectory) {
+            fx.setProperty(context, std::strchr(cwd, ':') == nullptr ? "APP_PATHS" : PROBE_PROPERTY, cwd);
+        }
     }
     Delegates d;
     // The runtime starts with the first delegate.

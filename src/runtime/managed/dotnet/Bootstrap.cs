@@ -1,6 +1,8 @@
 using System;
+using System.IO;
 using System.Runtime.ExceptionServices;
 using System.Runtime.InteropServices;
+using System.Runtime.Loader;
 
 namespace Bexil.Runtime
 {
@@ -40,6 +42,7 @@ namespace Bexil.Runtime
                     if (!goOn) NativeHost.EndHost();
                     return true;
                 });
+                ProbeWorkingDirectory();
                 Entries.FillOperations(operations);
                 Entries.FillPrimitives(primitives);
                 return 0;
@@ -48,6 +51,24 @@ namespace Bexil.Runtime
             {
                 return Write(e.ToString(), message, capacity);
             }
+        }
+
+        // A working directory whose path holds ':' cannot be one of the
+        // runtime's probing paths (a list split at ':'): the host names it in a
+        // property of its own, and the default context looks there for what it
+        // did not find, as it would among its probing paths.
+        static void ProbeWorkingDirectory()
+        {
+            var directory = AppContext.GetData("BEXIL_PROBE_DIRECTORY") as string;
+            if (string.IsNullOrEmpty(directory)) return;
+            AssemblyLoadContext.Default.Resolving += (context, name) =>
+            {
+                string file = name.Name;
+                if (string.IsNullOrEmpty(file) || file.Contains("..") || file.IndexOfAny(new[] { '/', '\\', '\0', ':' }) >= 0)
+                    return null;
+                string path = Path.Combine(directory, file + ".dll");
+                return File.Exists(path) ? context.LoadFromAssemblyPath(path) : null;
+            };
         }
 
         static int Write(string text, char* message, int capacity)

@@ -77,6 +77,17 @@ class DisplayNameResolutionTest {
     }
 
     @Test
+    void aWorkingDirectoryWhosePathHoldsAColonIsProbedToo() throws IOException {
+        // .NET's probing paths are a list split at ':', which this path must not become.
+        Path base = dirWith("app:base", "Creation");
+        String creation = "OK " + base.resolve("Creation.dll");
+        Map<String, String> r = steps(base, "base", "create|Creation|" + COUNTED, "create|" + LIB + "|" + COUNTED);
+        assertEquals("OK " + base, r.get("base").replaceFirst("(.)/$", "$1"));
+        assertEquals(creation, r.get("create|Creation|" + COUNTED));
+        assertEquals(creation, r.get("create|" + LIB + "|" + COUNTED));
+    }
+
+    @Test
     void probingTheWorkingDirectoryCanBeTurnedOff() throws IOException {
         Path base = dirWith("base", "Creation");
         String create = "create|" + LIB + "|" + COUNTED;
