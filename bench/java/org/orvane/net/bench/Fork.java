@@ -78,7 +78,9 @@ public final class Fork {
             return;
         }
         if (ROWS.equals("api")) {
-            // BENCH_ROWS=api: the Java API's rows and the natives beside them only.
+            // BENCH_ROWS=api: the Java API's rows and the natives beside them only, with the
+            // empty call's own scaling for the API's.
+            report("empty JNI call" + EIGHT, measureParallel(8, empty));
             ApiRows.run(s, args[1]);
             System.out.println("SINK\t" + sink);
             return;
