@@ -2,8 +2,6 @@ package org.orvane.net.api;
 
 import java.lang.ref.PhantomReference;
 import java.lang.ref.ReferenceQueue;
-import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.atomic.LongAdder;
 import org.orvane.net.NetException;
 
 /**
@@ -18,13 +16,13 @@ import org.orvane.net.NetException;
  */
 final class HandleRelease extends PhantomReference<NetObject> {
     private static final ReferenceQueue<NetObject> FORGOTTEN = new ReferenceQueue<>();
-    private static final LongAdder LIVE = new LongAdder();
     static final int STRIPES = 16;
     private static final Stripe[] LISTS = new Stripe[STRIPES];
 
-    /** One list of releases not yet made, guarded by itself. */
+    /** One list of releases not yet made, and their number, guarded by itself. */
     private static final class Stripe {
         HandleRelease head;
+        long live;
     }
 
     static {
@@ -48,23 +46,27 @@ final class HandleRelease extends PhantomReference<NetObject> {
             next = stripe.head;
             if (next != null) next.prev = this;
             stripe.head = this;
+            stripe.live++;
         }
-        LIVE.increment();
     }
 
     /** The handles held and not yet released. */
     static long live() {
-        return LIVE.sum();
+        long n = 0;
+        for (Stripe s : LISTS) {
+            synchronized (s) {
+                n += s.live;
+            }
+        }
+        return n;
     }
 
-    /** The stripes, handed to threads in turn: sixteen threads meet on none. */
-    private static final AtomicInteger NEXT_STRIPE = new AtomicInteger();
-    private static final ThreadLocal<Integer> STRIPE =
-            ThreadLocal.withInitial(() -> NEXT_STRIPE.getAndIncrement() & (STRIPES - 1));
-
-    /** The calling thread's stripe, the same for all its uses. */
+    /**
+     * The calling thread's stripe, the same for all its uses: by its id, so
+     * sixteen threads started one after another meet on none.
+     */
     static int stripe() {
-        return STRIPE.get();
+        return (int) Thread.currentThread().getId() & (STRIPES - 1);
     }
 
     /** Releases the handle, the first time only. */
@@ -77,8 +79,8 @@ final class HandleRelease extends PhantomReference<NetObject> {
             if (next != null) next.prev = prev;
             prev = null;
             next = null;
+            stripe.live--;
         }
-        LIVE.decrement();
         if (!Channel.release(handle)) {
             throw new NetException("handle 0x" + Long.toHexString(handle)
                     + " is not a live bexil handle (released or never issued)", "System.ObjectDisposedException");
