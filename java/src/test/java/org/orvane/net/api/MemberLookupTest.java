@@ -126,6 +126,26 @@ class MemberLookupTest {
     }
 
     @Test
+    void aRepeatedCallSiteChoosesAgainForEachCallsOwnArguments() {
+        // One site, arguments of other run-time types in turn: each call gets its own overload,
+        // however often the one before it ran (a plan is compiled after two calls).
+        NetType overloads = type("Overloads");
+        try (NetObject o = core().newInstance("System.Object")) {
+            for (int round = 0; round < 4; round++) {
+                assertEquals("string", overloads.call(String.class, "Describe", "x"));
+                assertEquals("string", overloads.call(String.class, "Describe", "x"));
+                assertEquals("object", overloads.call(String.class, "Describe", o));
+                assertEquals("object", overloads.call(String.class, "Describe", 5));
+                assertEquals("string", overloads.call(String.class, "Describe", (Object) null));
+                assertEquals("long", overloads.call(String.class, "Widen", 5));
+                assertEquals("double", overloads.call(String.class, "Widen", 5.0));
+                assertEquals("int?:7", overloads.call(String.class, "Maybe", 7));
+                assertEquals("int?:null", overloads.call(String.class, "Maybe", (Object) null));
+            }
+        }
+    }
+
+    @Test
     void anAmbiguousCallStaysAmbiguousNamingBothCandidates() {
         NetException e = thrown(() -> type("Overloads").call(String.class, "Clash", "a", "b"));
         assertEquals("System.Reflection.AmbiguousMatchException", e.getNetType());
