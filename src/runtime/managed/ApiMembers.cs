@@ -26,22 +26,16 @@ namespace Bexil.Runtime
         internal static object Run(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
                                    int count, bool withOptions)
         {
-            object whole;
-            if (!withOptions && TryWholeNumbers(kind, target, type, name, nameLength, slots, count, out whole))
-                return whole;
-            return Bound(kind, target, type, name, nameLength, slots, count, withOptions);
-        }
-
-        // The same call once its whole-number site did not take it (the
-        // frequent calls try that site themselves, with one frame less).
-        internal static object Bound(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
-                                     int count, bool withOptions)
-        {
             ApiCallOptions options = ApiCallOptions.None;
             if (withOptions)
             {
                 if (count == 0) throw new ArgumentException("bexil: a call with options has no options slot");
                 options = ApiCallOptions.Of(ref slots[--count]);
+            }
+            else
+            {
+                object whole;
+                if (TryWholeNumbers(kind, target, type, name, nameLength, slots, count, out whole)) return whole;
             }
             object[] args = ApiValues.Decode(slots, count);
             // Constructors and indexers have no name in their plans' keys.
@@ -263,8 +257,8 @@ namespace Bexil.Runtime
         // The call this thread made last, again, when it was a compiled
         // method of whole-number parameters and the slots hold exactly those:
         // false, with nothing done, sends the call the whole way.
-        internal static bool TryWholeNumbers(BindKind kind, object target, Type type, char* name, int nameLength,
-                                             ApiSlot* slots, int count, out object result)
+        static bool TryWholeNumbers(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
+                                    int count, out object result)
         {
             result = null;
             WholeSite w = lastWhole;

@@ -59,12 +59,7 @@ namespace Bexil.Runtime
                 case ApiCodes.Call:
                 {
                     object t = ApiTarget(target);
-                    Type c = t.GetType();
-                    object whole;
-                    if (!options && ApiMembers.TryWholeNumbers(BindKind.Method, t, c, name, nameLength, slots, argCount,
-                                                               out whole))
-                        return whole;
-                    return ApiMembers.Bound(BindKind.Method, t, c, name, nameLength, slots, argCount, options);
+                    return ApiMembers.Run(BindKind.Method, t, t.GetType(), name, nameLength, slots, argCount, options);
                 }
                 case ApiCodes.CallStatic:
                     return ApiMembers.Run(BindKind.StaticMethod, null, ApiType(target, type, typeLength), name, nameLength,
@@ -72,12 +67,7 @@ namespace Bexil.Runtime
                 case ApiCodes.Get:
                 {
                     object t = ApiTarget(target);
-                    Type c = t.GetType();
-                    object whole;
-                    if (!options && ApiMembers.TryWholeNumbers(BindKind.Get, t, c, name, nameLength, slots, argCount,
-                                                               out whole))
-                        return whole;
-                    return ApiMembers.Bound(BindKind.Get, t, c, name, nameLength, slots, argCount, options);
+                    return ApiMembers.Run(BindKind.Get, t, t.GetType(), name, nameLength, slots, argCount, options);
                 }
                 case ApiCodes.GetStatic:
                     return ApiMembers.Run(BindKind.StaticGet, null, ApiType(target, type, typeLength), name, nameLength,
