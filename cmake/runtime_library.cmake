@@ -46,7 +46,10 @@ set_target_properties(bexil_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION ${BEXIL
 
 # bexil_generate_csharp(<tool> <source.cpp> <output.cs> <comment>): builds
 # the build tool bexil_<tool> from its source (it includes the tables it
-# reads from src/) and runs it to write the C# file.
+# reads from src/) and runs it to write the C# file. The target
+# bexil_<tool>_cs owns that file: a target that compiles it depends on
+# bexil_<tool>_cs, so that parallel builds of several such targets do not
+# each run the generator into the same file at once.
 function(bexil_generate_csharp tool source output comment)
   add_executable(bexil_${tool} ${source})
   target_include_directories(bexil_${tool} PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -58,6 +61,7 @@ function(bexil_generate_csharp tool source output comment)
     COMMAND bexil_${tool} "${output}"
     DEPENDS bexil_${tool}
     COMMENT "${comment}")
+  add_custom_target(bexil_${tool}_cs DEPENDS "${output}")
 endfunction()
 
 # The C# side of src/runtime/shared_layout.h, which every backend's managed
@@ -73,6 +77,7 @@ function(bexil_add_runtime_library runtime)
   endif()
   set(target bexil-${runtime}-2.0)
   add_library(${target} SHARED ${R_SOURCES})
+  add_dependencies(${target} bexil_generate_shared_cs)
   target_link_libraries(${target} PRIVATE bexil_core ${R_LIBRARIES} ${CMAKE_DL_LIBS})
   target_compile_options(${target} PRIVATE ${BEXIL_COMMON_FLAGS})
   target_link_options(${target} PRIVATE
