@@ -135,6 +135,8 @@ namespace Bexil.Runtime
             internal volatile CompiledInvokers.Invoker Invoker;
             // For a method whose parameters are all int or long, once compiled.
             internal volatile CompiledInvokers.WholeInvoker Whole;
+            // The same, writing a primitive or void result into the result slot (null for other results).
+            internal CompiledInvokers.DirectInvoker Direct;
             internal bool[] Longs; // for Whole: which parameters are long
 
             internal Compiled(CallPlan plan)
@@ -218,6 +220,7 @@ namespace Bexil.Runtime
                 var longs = new bool[ps.Length];
                 for (int i = 0; i < ps.Length; i++) longs[i] = ps[i].ParameterType == typeof(long);
                 c.Longs = longs;
+                c.Direct = CompiledInvokers.ForDirect(m);
                 c.Whole = CompiledInvokers.ForWholeNumbers(m);
             }
             return c.Invoker = CompiledInvokers.ForMethod(m);
@@ -285,6 +288,35 @@ namespace Bexil.Runtime
             {
                 throw new Raised(e.InnerException);
             }
+        }
+
+        // The same for a call or property read that asks for a value (or for
+        // nothing, of a void method), made before the call is dispatched: the
+        // result goes straight into the result slot. False, with nothing
+        // done, sends the call the usual way (which also raises whatever is
+        // wrong with it).
+        internal static bool TryDirect(int op, int request, int target, char* name, int nameLength, ApiSlot* slots,
+                                       int count, ApiSlot* result)
+        {
+            WholeSite w = lastWhole;
+            if (w == null || count > MaxWholeNumbers) return false;
+            Compiled c = w.Compiled;
+            CompiledInvokers.DirectInvoker direct = c.Direct;
+            if (direct == null || (request == ApiCodes.Void && !c.ReturnsVoid)) return false;
+            if (w.Kind != (op == ApiCodes.Call ? BindKind.Method : BindKind.Get)) return false;
+            bool[] longs = c.Longs;
+            if (longs.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return false;
+            object t = RootPages.Get(target);
+            if (t == null || !ReferenceEquals(t.GetType(), w.Type)) return false;
+            long* numbers = stackalloc long[MaxWholeNumbers];
+            for (int i = 0; i < count; i++)
+            {
+                int tag = slots[i].Tag;
+                if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return false;
+                numbers[i] = slots[i].Bits;
+            }
+            CompiledInvokers.Call(direct, c.IsStatic ? null : t, numbers, result);
+            return true;
         }
 
         // The values the last call with holders left in them, for the Java

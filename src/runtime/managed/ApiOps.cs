@@ -22,6 +22,11 @@ namespace Bexil.Runtime
             var f = (ApiFrame*)frame;
             try
             {
+                // The thread's last whole-number call again, its result written in place.
+                if ((request == ApiCodes.Value || request == ApiCodes.Natural || request == ApiCodes.Void) &&
+                    (op == ApiCodes.Call || op == ApiCodes.Get) &&
+                    ApiMembers.TryDirect(op, request, target, name, nameLength, (ApiSlot*)(f + 1), argCount, &f->Result))
+                    return ApiCodes.Done;
                 object r = ApiDispatch(f, op, target, type, typeLength, name, nameLength, argCount);
                 return ApiValues.Encode(r, request, f, (byte*)area, capacity, result);
             }

@@ -351,6 +351,25 @@ namespace Bexil.Runtime
             return false;
         }
 
+        // A direct invoker's results, as EncodeScalar writes them (and a void
+        // method's null that says it was void, as Encode writes it).
+        static void WriteInt32(ApiSlot* s, int v) { Write(s, ApiCodes.Int32, v); }
+        static void WriteInt64(ApiSlot* s, long v) { Write(s, ApiCodes.Int64, v); }
+        static void WriteBoolean(ApiSlot* s, bool v) { Write(s, ApiCodes.Boolean, v ? 1 : 0); }
+        static void WriteDouble(ApiSlot* s, double v) { Write(s, ApiCodes.Double, *(long*)&v); }
+        static void WriteVoid(ApiSlot* s)
+        {
+            s->Tag = ApiCodes.Null;
+            s->Count = 1;
+        }
+
+        static void Write(ApiSlot* s, int tag, long bits)
+        {
+            s->Tag = tag;
+            s->Count = 0;
+            s->Bits = bits;
+        }
+
         static bool Bits(ApiSlot* s, int tag, long bits)
         {
             s->Tag = tag;

@@ -16,6 +16,10 @@ namespace Bexil.Runtime
         // The same call with whole-number arguments read from native memory,
         // one long each: no argument array, no boxes.
         internal delegate object WholeInvoker(object target, long* args);
+        // The same call writing its result straight into the API's result
+        // slot, for a method that returns an int, long, bool, double or
+        // nothing: no box, nothing to encode afterwards.
+        internal delegate void DirectInvoker(object target, long* args, ApiSlot* result);
 
         // Whether every parameter of a method that fits is an int or a long
         // (what the Integer and Long rows decode to).
@@ -121,6 +125,51 @@ namespace Bexil.Runtime
         {
             return (WholeInvoker)MethodCall(m, "$whole", typeof(long*), LoadWholeNumbers)
                 .CreateDelegate(typeof(WholeInvoker));
+        }
+
+        // Null for a method whose result the slot's writers do not take.
+        internal static DirectInvoker ForDirect(MethodInfo m)
+        {
+            MethodInfo write = ResultWriter(m.ReturnType);
+            if (write == null) return null;
+            var dm = new DynamicMethod("bexil$" + m.Name + "$direct", typeof(void),
+                new[] { typeof(object), typeof(long*), typeof(ApiSlot*) }, typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            il.Emit(OpCodes.Ldarg_2); // the slot, under the result, for the writer
+            if (!m.IsStatic)
+            {
+                il.Emit(OpCodes.Ldarg_0);
+                il.Emit(OpCodes.Castclass, m.DeclaringType);
+            }
+            LoadWholeNumbers(il, m.GetParameters());
+            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
+            il.Emit(OpCodes.Call, write);
+            il.Emit(OpCodes.Ret);
+            return (DirectInvoker)dm.CreateDelegate(typeof(DirectInvoker));
+        }
+
+        static MethodInfo ResultWriter(Type returnType)
+        {
+            string name = returnType == typeof(int) ? "WriteInt32"
+                          : returnType == typeof(long) ? "WriteInt64"
+                          : returnType == typeof(bool) ? "WriteBoolean"
+                          : returnType == typeof(double) ? "WriteDouble"
+                          : returnType == typeof(void) ? "WriteVoid" : null;
+            return name == null ? null : typeof(ApiValues).GetMethod(name, BindingFlags.Static | BindingFlags.NonPublic);
+        }
+
+        // Calls a direct invoker; what the method raises is raised as itself (Raised).
+        internal static void Call(DirectInvoker invoker, object target, long* args, ApiSlot* result)
+        {
+            try
+            {
+                invoker(target, args, result);
+            }
+            catch (Exception e)
+            {
+                if (e is System.Threading.ThreadAbortException) throw;
+                throw new Raised(e);
+            }
         }
 
         // object (object target, <argsType> args): the target cast to the

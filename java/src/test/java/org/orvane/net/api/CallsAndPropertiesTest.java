@@ -160,6 +160,40 @@ class CallsAndPropertiesTest {
 
     /** What .NET refuses, and what a member raises, arrive as typed NetExceptions (the natives' console stays quiet). */
     @Test
+    void aWholeNumberCallRepeatedOnOneThreadAnswersEachCallItsOwn() {
+        // Each member called several times running (a plan is compiled after two calls),
+        // its arguments changing, then the same names with other receivers and argument types.
+        try (NetObject w = assembly().newInstance("Api.Whole"); NetObject twice = assembly().newInstance("Api.WholeTwice");
+                NetObject other = assembly().newInstance("Api.Slow")) {
+            int total = 0;
+            for (int i = -2; i < 5; i++) assertEquals(i + 3, w.call(int.class, "Add", i, 3));
+            assertEquals(10, twice.call(int.class, "Add", 2, 3)); // the same site on a subclass: its override
+            for (int i = 0; i < 3; i++) assertEquals(10, twice.call(int.class, "Add", 2, 3));
+            assertEquals(4, other.call(int.class, "Add", 1, 3)); // and on a class of its own
+            assertEquals(5, w.call(int.class, "Add", 2, 3));
+            assertEquals(5, w.call(Object.class, "Add", 2, 3)); // the natural value
+            assertEquals(5, w.call(Integer.class, "Add", 2, 3));
+            assertThrows(ClassCastException.class, () -> w.call(String.class, "Add", 2, 3));
+            assertNull(w.call(void.class, "Add", 2, 3));
+            for (int i = 0; i < 5; i++) assertEquals(3_000_000_000L * i, w.call(long.class, "Scale", 3_000_000_000L, i));
+            assertEquals(12L, w.call(long.class, "Scale", 4, 3)); // an int for the long: widened, as C# does
+            for (int i = 0; i < 5; i++) assertEquals(i % 2 == 0, w.call(boolean.class, "Even", i));
+            for (int i = 0; i < 5; i++) assertEquals(i / 4.0, w.call(double.class, "Ratio", i, 4));
+            for (int i = 1; i < 6; i++) {
+                assertNull(w.call(void.class, "Accumulate", i));
+                total += i;
+            }
+            for (int i = 0; i < 4; i++) assertEquals(total, w.get(int.class, "Total"));
+            w.call("Accumulate", 1).close();
+            assertEquals(total + 1, w.get(Object.class, "Total"));
+            for (int i = 0; i < 4; i++) assertEquals(i, w.call(int.class, "NonNegative", i));
+            NetException e = assertThrows(NetException.class, () -> w.call(int.class, "NonNegative", -1));
+            assertEquals("System.ArgumentOutOfRangeException", e.getNetType());
+            assertEquals(7, w.call(int.class, "NonNegative", 7));
+        }
+    }
+
+    @Test
     void netFailuresAreTypedNetExceptions() {
         NetException raised = thrown(() -> ApiFixture.values().call("Fail", "boom"));
         assertEquals("System.ApplicationException", raised.getNetType());
