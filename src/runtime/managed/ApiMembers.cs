@@ -299,7 +299,7 @@ namespace Bexil.Runtime
                                        int count, ApiSlot* result)
         {
             WholeSite w = lastWhole;
-            if (w == null || count > MaxWholeNumbers) return false;
+            if (w == null) return false;
             Compiled c = w.Compiled;
             CompiledInvokers.DirectInvoker direct = c.Direct;
             if (direct == null || (request == ApiCodes.Void && !c.ReturnsVoid)) return false;
@@ -308,14 +308,12 @@ namespace Bexil.Runtime
             if (longs.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return false;
             object t = RootPages.Get(target);
             if (t == null || !ReferenceEquals(t.GetType(), w.Type)) return false;
-            long* numbers = stackalloc long[MaxWholeNumbers];
             for (int i = 0; i < count; i++)
             {
                 int tag = slots[i].Tag;
                 if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return false;
-                numbers[i] = slots[i].Bits;
             }
-            CompiledInvokers.Call(direct, c.IsStatic ? null : t, numbers, result);
+            CompiledInvokers.Call(direct, c.IsStatic ? null : t, slots, result);
             return true;
         }
 

@@ -1,6 +1,7 @@
 using System;
 using System.Reflection;
 using System.Reflection.Emit;
+using System.Runtime.InteropServices;
 
 namespace Bexil.Runtime
 {
@@ -16,10 +17,11 @@ namespace Bexil.Runtime
         // The same call with whole-number arguments read from native memory,
         // one long each: no argument array, no boxes.
         internal delegate object WholeInvoker(object target, long* args);
-        // The same call writing its result straight into the API's result
+        // The same call with its arguments read from the bits of the API's
+        // argument slots and its result written straight into the result
         // slot, for a method that returns an int, long, bool, double or
-        // nothing: no box, nothing to encode afterwards.
-        internal delegate void DirectInvoker(object target, long* args, ApiSlot* result);
+        // nothing: no copy, no box, nothing to encode afterwards.
+        internal delegate void DirectInvoker(object target, ApiSlot* args, ApiSlot* result);
 
         // Whether every parameter of a method that fits is an int or a long
         // (what the Integer and Long rows decode to).
@@ -133,7 +135,7 @@ namespace Bexil.Runtime
             MethodInfo write = ResultWriter(m.ReturnType);
             if (write == null) return null;
             var dm = new DynamicMethod("bexil$" + m.Name + "$direct", typeof(void),
-                new[] { typeof(object), typeof(long*), typeof(ApiSlot*) }, typeof(CompiledInvokers).Module, true);
+                new[] { typeof(object), typeof(ApiSlot*), typeof(ApiSlot*) }, typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
             il.Emit(OpCodes.Ldarg_2); // the slot, under the result, for the writer
             if (!m.IsStatic)
@@ -141,7 +143,7 @@ namespace Bexil.Runtime
                 il.Emit(OpCodes.Ldarg_0);
                 il.Emit(OpCodes.Castclass, m.DeclaringType);
             }
-            LoadWholeNumbers(il, m.GetParameters());
+            LoadWholeNumbers(il, m.GetParameters(), sizeof(ApiSlot), (int)Marshal.OffsetOf(typeof(ApiSlot), "Bits"));
             il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
             il.Emit(OpCodes.Call, write);
             il.Emit(OpCodes.Ret);
@@ -159,7 +161,7 @@ namespace Bexil.Runtime
         }
 
         // Calls a direct invoker; what the method raises is raised as itself (Raised).
-        internal static void Call(DirectInvoker invoker, object target, long* args, ApiSlot* result)
+        internal static void Call(DirectInvoker invoker, object target, ApiSlot* args, ApiSlot* result)
         {
             try
             {
@@ -197,12 +199,18 @@ namespace Bexil.Runtime
         // Each parameter's long from native memory, an int narrowed (read from at most 9 digits: exact).
         static void LoadWholeNumbers(ILGenerator il, ParameterInfo[] ps)
         {
+            LoadWholeNumbers(il, ps, sizeof(long), 0);
+        }
+
+        // The same from every stride bytes, at offset in each.
+        static void LoadWholeNumbers(ILGenerator il, ParameterInfo[] ps, int stride, int offset)
+        {
             for (int i = 0; i < ps.Length; i++)
             {
                 il.Emit(OpCodes.Ldarg_1);
-                if (i > 0)
+                if (i * stride + offset > 0)
                 {
-                    il.Emit(OpCodes.Ldc_I4, i * sizeof(long));
+                    il.Emit(OpCodes.Ldc_I4, i * stride + offset);
                     il.Emit(OpCodes.Add);
                 }
                 il.Emit(OpCodes.Ldind_I8);
