@@ -23,9 +23,11 @@ namespace Bexil.Runtime
             try
             {
                 // The thread's last whole-number call again, its result written in place.
+                var slots = (ApiSlot*)(f + 1);
                 if ((request == ApiCodes.Value || request == ApiCodes.Natural || request == ApiCodes.Void) &&
                     (op == ApiCodes.Call || op == ApiCodes.Get) &&
-                    ApiMembers.TryDirect(op, request, target, name, nameLength, (ApiSlot*)(f + 1), argCount, &f->Result))
+                    (argCount == 0 || slots[0].Tag == ApiCodes.Int32 || slots[0].Tag == ApiCodes.Int64) &&
+                    ApiMembers.TryDirect(op, request, target, name, nameLength, slots, argCount, &f->Result))
                     return ApiCodes.Done;
                 object r = ApiDispatch(f, op, target, type, typeLength, name, nameLength, argCount);
                 return ApiValues.Encode(r, request, f, (byte*)area, capacity, result);
