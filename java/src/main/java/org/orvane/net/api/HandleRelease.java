@@ -19,10 +19,23 @@ final class HandleRelease extends PhantomReference<NetObject> {
     static final int STRIPES = 16;
     private static final Stripe[] LISTS = new Stripe[STRIPES];
 
-    /** One list of releases not yet made, and their number, guarded by itself. */
-    private static final class Stripe {
+    /**
+     * One list of releases not yet made, and their number, guarded by
+     * itself. Padded before and after (superclass fields come first), so the
+     * stripes' fields and their monitors' words, which threads write, share
+     * no cache line with another stripe's.
+     */
+    private static final class Stripe extends StripeFields {
+        long q0, q1, q2, q3, q4, q5, q6, q7, q8, q9, q10, q11, q12, q13, q14, q15;
+    }
+
+    private static class StripeFields extends StripePadding {
         HandleRelease head;
         long live;
+    }
+
+    private static class StripePadding {
+        long p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15;
     }
 
     static {

@@ -179,9 +179,13 @@ public class NetObject implements AutoCloseable {
     private static final int USER = 2;
     /** What enter answers for a use counted in state. */
     private static final int IN_STATE = -1;
-    /** Uses counted in cells: one per stripe of threads, each on a cache line of its own. */
+    /**
+     * Uses counted in cells: one per stripe of threads, each 128 bytes from
+     * the next (two cache lines, which processors fetch in pairs), and the
+     * first as far from the array's length, which every use reads.
+     */
     private static final int STRIPES = HandleRelease.STRIPES;
-    private static final int SPACING = 16;
+    private static final int SPACING = 32;
     private static final VarHandle STATE;
     private static final VarHandle CELLS;
 
@@ -645,7 +649,7 @@ public class NetObject implements AutoCloseable {
             if (s >= USER) cells();
             return IN_STATE;
         }
-        int cell = HandleRelease.stripe() * SPACING;
+        int cell = (HandleRelease.stripe() + 1) * SPACING;
         c.getAndIncrement(cell);
         // Seen after the count: a close that missed the count is seen here.
         if ((state & CLOSED) != 0) {
@@ -669,7 +673,7 @@ public class NetObject implements AutoCloseable {
     private AtomicIntegerArray cells() {
         AtomicIntegerArray c = cells;
         if (c != null) return c;
-        CELLS.compareAndSet(this, (AtomicIntegerArray) null, new AtomicIntegerArray(STRIPES * SPACING));
+        CELLS.compareAndSet(this, (AtomicIntegerArray) null, new AtomicIntegerArray((STRIPES + 1) * SPACING));
         return cells;
     }
 
@@ -678,7 +682,7 @@ public class NetObject implements AutoCloseable {
         AtomicIntegerArray c = cells;
         if (c == null) return true;
         for (int i = 0; i < STRIPES; i++) {
-            if (c.get(i * SPACING) != 0) return false;
+            if (c.get((i + 1) * SPACING) != 0) return false;
         }
         return true;
     }
