@@ -172,7 +172,7 @@ void copyDirectArrays(JNIEnv* env, jobjectArray refs, const DirectArrays& direct
 jobject resultObject(JNIEnv* env, const Frame& f, const char* payload) {
     const Slot& s = f.result;
     if (s.tag == tag::String || s.tag == tag::Other) {
-        if (s.extra == 1 || s.extra == 2) return nullptr; // in the frame's names (chars, or Latin-1 bytes) for Java to read
+        if (s.extra == 1) return nullptr; // in the frame's names, for the Java side to read
         static const jchar none = 0;
         const auto n = static_cast<jsize>(s.count);
         jstring text = env->NewString(n > 0 ? reinterpret_cast<const jchar*>(payload) : &none, n);

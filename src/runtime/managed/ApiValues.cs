@@ -14,8 +14,6 @@ namespace Bexil.Runtime
 
         // The chars of the frame's names, where a short text result goes.
         const int FrameChars = 128;
-        // A short text result's Extra: in the frame's names as chars, or as Latin-1 bytes.
-        const int InFrameChars = 1, InFrameLatin1 = 2;
 
         // The result of a void method.
         internal static readonly object NoValue = new object();
@@ -413,14 +411,8 @@ namespace Bexil.Runtime
             var text = r as string;
             if (text != null && text.Length <= FrameChars)
             {
-                // A text result of Latin-1 chars goes as their bytes, which Java makes its string of with one copy.
-                if (tag == ApiCodes.String && CopyLatin1(text, (byte*)f->Names))
-                {
-                    f->Result.Extra = InFrameLatin1;
-                    return ApiCodes.Done;
-                }
                 CopyChars(text, f->Names);
-                f->Result.Extra = InFrameChars;
+                f->Result.Extra = 1;
                 return ApiCodes.Done;
             }
             if (bytes > capacity)
@@ -498,23 +490,6 @@ namespace Bexil.Runtime
                 case ApiCodes.SingleArray: fixed (float* p = (float[])r) Buffer.MemoryCopy(p, area, bytes, bytes); break;
                 case ApiCodes.DoubleArray: fixed (double* p = (double[])r) Buffer.MemoryCopy(p, area, bytes, bytes); break;
             }
-        }
-
-        // The text's chars as bytes, when each is below 256; false (with
-        // some bytes written) when one is not.
-        static bool CopyLatin1(string s, byte* to)
-        {
-            int n = s.Length;
-            fixed (char* p = s)
-            {
-                for (int i = 0; i < n; i++)
-                {
-                    char c = p[i];
-                    if (c > '\u00FF') return false;
-                    to[i] = (byte)c;
-                }
-            }
-            return true;
         }
 
         internal static void CopyChars(string s, char* to)

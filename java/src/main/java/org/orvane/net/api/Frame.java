@@ -2,7 +2,6 @@ package org.orvane.net.api;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
-import java.nio.charset.StandardCharsets;
 
 /**
  * One API call's values, in a direct buffer of the calling thread that the
@@ -60,8 +59,6 @@ final class Frame {
     private int textStart;
     private int textUsed;
     private Object[] refs = new Object[4];
-    /** The bytes of the last Latin-1 text result, reused. */
-    private byte[] latin1 = new byte[64];
     private int refCount;
     private NetObject[] held = new NetObject[4];
     private int[] uses = new int[4];
@@ -285,19 +282,9 @@ final class Frame {
         return buffer.getLong(RESULT + EXTRA);
     }
 
-    /**
-     * A text result: the string the native side made, or the short one .NET
-     * wrote into the names (extra 1: chars; extra 2, a text result's only:
-     * Latin-1 bytes).
-     */
+    /** A text result: the string the native side made, or the short one .NET wrote into the names (extra 1). */
     String text(Object returned) {
         if (returned != null) return (String) returned;
-        if (extra() == 2 && tag() == Tags.STRING) {
-            int n = count();
-            if (latin1.length < n) latin1 = new byte[Math.max(n, 2 * latin1.length)];
-            buffer.get(NAMES, latin1, 0, n);
-            return new String(latin1, 0, n, StandardCharsets.ISO_8859_1);
-        }
         char[] text = new char[count()];
         chars.get(NAMES / 2, text, 0, text.length);
         return new String(text);
