@@ -36,6 +36,11 @@ class ValueTableTest {
                 Arguments.of("", "System.String:"),
                 Arguments.of("[NULL]", "System.String:[NULL]"),
                 Arguments.of("Grüße \uD83C\uDF89 \0 end", "System.String:Grüße \uD83C\uDF89 \0 end"),
+                // Texts of up to 128 chars come back in the frame, longer ones through the thread's buffer.
+                Arguments.of("\u00ff\u0100", "System.String:\u00ff\u0100"),
+                Arguments.of("\u00e9".repeat(128), "System.String:" + "\u00e9".repeat(128)),
+                Arguments.of("\u00e9".repeat(129), "System.String:" + "\u00e9".repeat(129)),
+                Arguments.of("x".repeat(127) + "\u20ac", "System.String:" + "x".repeat(127) + "\u20ac"),
                 Arguments.of(42, "System.Int32:42"),
                 Arguments.of(Integer.MIN_VALUE, "System.Int32:-2147483648"),
                 Arguments.of(Long.MAX_VALUE, "System.Int64:9223372036854775807"),
