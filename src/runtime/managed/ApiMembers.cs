@@ -264,20 +264,10 @@ namespace Bexil.Runtime
                                     int count, out object result)
         {
             result = null;
-            WholeSite w = lastWhole;
-            if (w == null || count > MaxWholeNumbers || w.Kind != kind) return false;
-            Compiled c = w.Compiled;
-            bool[] longs = c.Longs;
-            if (longs.Length != count || !ReferenceEquals(w.Type, type) ||
-                !PlanCache.SameText(w.Name, name, nameLength))
-                return false;
+            Compiled c = WholeSiteOf(kind, type, name, nameLength, slots, count);
+            if (c == null) return false;
             long* numbers = stackalloc long[MaxWholeNumbers];
-            for (int i = 0; i < count; i++)
-            {
-                int tag = slots[i].Tag;
-                if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return false;
-                numbers[i] = slots[i].Bits;
-            }
+            for (int i = 0; i < count; i++) numbers[i] = slots[i].Bits;
             try
             {
                 object r = CompiledInvokers.Call(c.Whole, c.IsStatic ? null : target, numbers);
@@ -298,23 +288,31 @@ namespace Bexil.Runtime
         internal static bool TryDirect(int op, int request, int target, char* name, int nameLength, ApiSlot* slots,
                                        int count, ApiSlot* result)
         {
-            WholeSite w = lastWhole;
-            if (w == null) return false;
-            Compiled c = w.Compiled;
-            CompiledInvokers.DirectInvoker direct = c.Direct;
-            if (direct == null || (request == ApiCodes.Void && !c.ReturnsVoid)) return false;
-            if (w.Kind != (op == ApiCodes.Call ? BindKind.Method : BindKind.Get)) return false;
-            bool[] longs = c.Longs;
-            if (longs.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return false;
             object t = RootPages.Get(target);
-            if (t == null || !ReferenceEquals(t.GetType(), w.Type)) return false;
+            if (t == null) return false;
+            Compiled c = WholeSiteOf(op == ApiCodes.Call ? BindKind.Method : BindKind.Get, t.GetType(), name,
+                                     nameLength, slots, count);
+            if (c == null || c.Direct == null || (request == ApiCodes.Void && !c.ReturnsVoid)) return false;
+            CompiledInvokers.Call(c.Direct, c.IsStatic ? null : t, slots, result);
+            return true;
+        }
+
+        // The compiled member of this thread's whole-number site when the call
+        // is of that site (kind, type, name) and its slots hold exactly the
+        // whole numbers of its parameters; else null.
+        static Compiled WholeSiteOf(BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots, int count)
+        {
+            WholeSite w = lastWhole;
+            if (w == null || w.Kind != kind || !ReferenceEquals(w.Type, type)) return null;
+            Compiled c = w.Compiled;
+            bool[] longs = c.Longs; // at most MaxWholeNumbers
+            if (longs.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return null;
             for (int i = 0; i < count; i++)
             {
                 int tag = slots[i].Tag;
-                if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return false;
+                if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return null;
             }
-            CompiledInvokers.Call(direct, c.IsStatic ? null : t, slots, result);
-            return true;
+            return c;
         }
 
         // The values the last call with holders left in them, for the Java

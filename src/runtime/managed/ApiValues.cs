@@ -365,9 +365,8 @@ namespace Bexil.Runtime
 
         static void Write(ApiSlot* s, int tag, long bits)
         {
-            s->Tag = tag;
             s->Count = 0;
-            s->Bits = bits;
+            Bits(s, tag, bits);
         }
 
         static bool Bits(ApiSlot* s, int tag, long bits)
