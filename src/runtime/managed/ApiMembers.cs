@@ -18,7 +18,8 @@ namespace Bexil.Runtime
     {
         // A plan is compiled after this many calls: one-off calls keep to reflection.
         const int CompileAfter = 2;
-        const int MaxWholeNumbers = 8;
+        // A member of at most this many parameters can be a thread's slot site.
+        const int MaxSlotValues = 8;
 
         // Binds and makes one call of kind on target (null for static
         // members and constructors) of type: the arguments are count slots,
@@ -34,8 +35,8 @@ namespace Bexil.Runtime
             }
             else
             {
-                object whole;
-                if (TryWholeNumbers(kind, target, type, name, nameLength, slots, count, out whole)) return whole;
+                object again;
+                if (TrySlots(kind, target, type, name, nameLength, slots, count, out again)) return again;
             }
             object[] args = ApiValues.Decode(slots, count);
             // Constructors and indexers have no name in their plans' keys.
@@ -61,7 +62,7 @@ namespace Bexil.Runtime
             else if (!withOptions)
             {
                 var c = (Compiled)plan.CallerState;
-                if (c.Whole != null) RememberWhole(kind, type, name, nameLength, plan, c);
+                if (c.Slots != null) RememberSite(kind, type, name, nameLength, plan, c);
             }
             return r;
         }
@@ -133,11 +134,12 @@ namespace Bexil.Runtime
             internal readonly bool Compilable;
             internal int Calls;
             internal volatile CompiledInvokers.Invoker Invoker;
-            // For a method whose parameters are all int or long, once compiled.
-            internal volatile CompiledInvokers.WholeInvoker Whole;
-            // The same, writing a primitive or void result into the result slot (null for other results).
+            // For a method whose parameters SlotTags takes, once compiled: the
+            // call from the slots, and the same writing a primitive or void
+            // result into the result slot (null for other results).
+            internal volatile CompiledInvokers.SlotInvoker Slots;
             internal CompiledInvokers.DirectInvoker Direct;
-            internal bool[] Longs; // for Whole: which parameters are long
+            internal int[] SlotTags; // for Slots: the tag of each parameter's slot
 
             internal Compiled(CallPlan plan)
             {
@@ -215,29 +217,31 @@ namespace Bexil.Runtime
             var m = (MethodInfo)plan.Method;
             ParameterInfo[] ps = m.GetParameters();
             // Published before the invoker it goes with.
-            if (plan.Direct && ps.Length <= MaxWholeNumbers && CompiledInvokers.TakesWholeNumbers(m))
+            int[] tags = plan.Direct && ps.Length <= MaxSlotValues ? CompiledInvokers.SlotTags(m) : null;
+            if (tags != null)
             {
-                var longs = new bool[ps.Length];
-                for (int i = 0; i < ps.Length; i++) longs[i] = ps[i].ParameterType == typeof(long);
-                c.Longs = longs;
+                c.SlotTags = tags;
                 c.Direct = CompiledInvokers.ForDirect(m);
-                c.Whole = CompiledInvokers.ForWholeNumbers(m);
+                c.Slots = CompiledInvokers.ForSlots(m);
             }
             return c.Invoker = CompiledInvokers.ForMethod(m);
         }
 
-        // A compiled call whose parameters are all int or long, and the call
-        // site that led to it: called again from the slots' bits, with no
-        // argument array and no boxes, when the next call names the same
-        // member of the same type with exactly such arguments.
-        sealed class WholeSite
+        // A compiled call whose parameters are all of the types SlotTags
+        // takes, and the call site that led to it: called again straight
+        // from the slots, with no argument array and no boxes, when the next
+        // call names the same member of the same type with arguments of
+        // exactly those types. Those arguments would bind to the same member
+        // again: each is of its parameter's own type, which no other
+        // overload can fit better.
+        sealed class SlotSite
         {
             internal readonly BindKind Kind;
             internal readonly Type Type;   // the receiver's run-time type, or the static call's class
             internal readonly string Name;
             internal readonly Compiled Compiled;
 
-            internal WholeSite(BindKind kind, Type type, string name, Compiled compiled)
+            internal SlotSite(BindKind kind, Type type, string name, Compiled compiled)
             {
                 Kind = kind;
                 Type = type;
@@ -246,72 +250,95 @@ namespace Bexil.Runtime
             }
         }
 
-        [ThreadStatic] static WholeSite lastWhole;
+        [ThreadStatic] static SlotSite lastSite;
 
-        // A plan called without options, once compiled for whole numbers, is this thread's whole-number site.
-        static void RememberWhole(BindKind kind, Type type, char* name, int nameLength, CallPlan plan, Compiled c)
+        // A plan called without options, once compiled from slots, is this thread's slot site.
+        static void RememberSite(BindKind kind, Type type, char* name, int nameLength, CallPlan plan, Compiled c)
         {
             if (!plan.Direct) return;
-            WholeSite w = lastWhole;
+            SlotSite w = lastSite;
             if (w != null && ReferenceEquals(w.Compiled, c) && ReferenceEquals(w.Type, type) && w.Kind == kind) return;
-            lastWhole = new WholeSite(kind, type, new string(name, 0, nameLength), c);
+            lastSite = new SlotSite(kind, type, new string(name, 0, nameLength), c);
         }
 
-        // The call this thread made last, again, when it was a compiled
-        // method of whole-number parameters and the slots hold exactly those:
-        // false, with nothing done, sends the call the whole way.
-        static bool TryWholeNumbers(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
-                                    int count, out object result)
+        // The call this thread made last, again, when it was of its slot
+        // site: false, with nothing done, sends the call the whole way.
+        static bool TrySlots(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
+                             int count, out object result)
         {
             result = null;
-            Compiled c = WholeSiteOf(kind, type, name, nameLength, slots, count);
+            Compiled c = SiteOf(kind, type, name, nameLength, slots, count);
             if (c == null) return false;
-            long* numbers = stackalloc long[MaxWholeNumbers];
-            for (int i = 0; i < count; i++) numbers[i] = slots[i].Bits;
-            try
-            {
-                object r = CompiledInvokers.Call(c.Whole, c.IsStatic ? null : target, numbers);
-                result = c.ReturnsVoid ? ApiValues.NoValue : r;
-                return true;
-            }
-            catch (TargetInvocationException e) when (e.InnerException != null)
-            {
-                throw new Raised(e.InnerException);
-            }
-        }
-
-        // The same for a call or property read that asks for a value (or for
-        // nothing, of a void method), made before the call is dispatched: the
-        // result goes straight into the result slot. False, with nothing
-        // done, sends the call the usual way (which also raises whatever is
-        // wrong with it).
-        internal static bool TryDirect(int op, int request, int target, char* name, int nameLength, ApiSlot* slots,
-                                       int count, ApiSlot* result)
-        {
-            object t = RootPages.Get(target);
-            if (t == null) return false;
-            Compiled c = WholeSiteOf(op == ApiCodes.Call ? BindKind.Method : BindKind.Get, t.GetType(), name,
-                                     nameLength, slots, count);
-            if (c == null || c.Direct == null || (request == ApiCodes.Void && !c.ReturnsVoid)) return false;
-            CompiledInvokers.Call(c.Direct, c.IsStatic ? null : t, slots, result);
+            object r = CompiledInvokers.Call(c.Slots, c.IsStatic ? null : target, slots);
+            result = c.ReturnsVoid ? ApiValues.NoValue : r;
             return true;
         }
 
-        // The compiled member of this thread's whole-number site when the call
-        // is of that site (kind, type, name) and its slots hold exactly the
-        // whole numbers of its parameters; else null.
-        static Compiled WholeSiteOf(BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots, int count)
+        // Whether a call's first argument can be of a slot site (no argument is).
+        internal static bool MayBeSlotCall(ApiSlot* slots, int count)
         {
-            WholeSite w = lastWhole;
+            if (count == 0) return true;
+            int tag = slots[0].Tag;
+            return tag == ApiCodes.Int32 || tag == ApiCodes.String || tag == ApiCodes.Int64 || tag == ApiCodes.Double ||
+                   tag == ApiCodes.Boolean;
+        }
+
+        // The same for a call, property read or static one, made before the
+        // call is dispatched: a primitive or void result the caller asks for
+        // as a value goes straight into the result slot, any other is
+        // encoded as usual. NotTaken, with nothing done, sends the call the
+        // usual way (which also raises whatever is wrong with it).
+        internal const int NotTaken = -1;
+
+        internal static int TryDirect(ApiFrame* f, int op, int request, int target, char* type, int typeLength,
+                                      char* name, int nameLength, ApiSlot* slots, int count, byte* area, int capacity,
+                                      int resultRecord)
+        {
+            object t = null;
+            Type on;
+            BindKind kind;
+            switch (op)
+            {
+                case ApiCodes.Call:
+                case ApiCodes.Get:
+                    t = RootPages.Get(target);
+                    if (t == null) return NotTaken;
+                    on = t.GetType();
+                    kind = op == ApiCodes.Call ? BindKind.Method : BindKind.Get;
+                    break;
+                case ApiCodes.CallStatic:
+                case ApiCodes.GetStatic:
+                    // The type as the usual way finds it first, its failure the same.
+                    on = Ops.ApiType(target, type, typeLength);
+                    kind = op == ApiCodes.CallStatic ? BindKind.StaticMethod : BindKind.StaticGet;
+                    break;
+                default:
+                    return NotTaken;
+            }
+            Compiled c = SiteOf(kind, on, name, nameLength, slots, count);
+            if (c == null) return NotTaken;
+            if (c.Direct != null && (request == ApiCodes.Value || request == ApiCodes.Natural ||
+                                     (request == ApiCodes.Void && c.ReturnsVoid)))
+            {
+                CompiledInvokers.Call(c.Direct, c.IsStatic ? null : t, slots, &f->Result);
+                return ApiCodes.Done;
+            }
+            object r = CompiledInvokers.Call(c.Slots, c.IsStatic ? null : t, slots);
+            return ApiValues.Encode(c.ReturnsVoid ? ApiValues.NoValue : r, request, f, area, capacity, resultRecord);
+        }
+
+        // The compiled member of this thread's slot site when the call is of
+        // that site (kind, type, name) and its slots hold exactly values of
+        // its parameters' types; else null.
+        static Compiled SiteOf(BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots, int count)
+        {
+            SlotSite w = lastSite;
             if (w == null || w.Kind != kind || !ReferenceEquals(w.Type, type)) return null;
             Compiled c = w.Compiled;
-            bool[] longs = c.Longs; // at most MaxWholeNumbers
-            if (longs.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return null;
+            int[] tags = c.SlotTags; // at most MaxSlotValues
+            if (tags.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return null;
             for (int i = 0; i < count; i++)
-            {
-                int tag = slots[i].Tag;
-                if (longs[i] ? tag != ApiCodes.Int64 : tag != ApiCodes.Int32) return null;
-            }
+                if (slots[i].Tag != tags[i]) return null;
             return c;
         }
 

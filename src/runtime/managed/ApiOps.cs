@@ -22,13 +22,14 @@ namespace Bexil.Runtime
             var f = (ApiFrame*)frame;
             try
             {
-                // The thread's last whole-number call again, its result written in place.
+                // The thread's last call of plain values again, made from the slots in place.
                 var slots = (ApiSlot*)(f + 1);
-                if ((request == ApiCodes.Value || request == ApiCodes.Natural || request == ApiCodes.Void) &&
-                    (op == ApiCodes.Call || op == ApiCodes.Get) &&
-                    (argCount == 0 || slots[0].Tag == ApiCodes.Int32 || slots[0].Tag == ApiCodes.Int64) &&
-                    ApiMembers.TryDirect(op, request, target, name, nameLength, slots, argCount, &f->Result))
-                    return ApiCodes.Done;
+                if (op <= ApiCodes.GetStatic && ApiMembers.MayBeSlotCall(slots, argCount))
+                {
+                    int done = ApiMembers.TryDirect(f, op, request, target, type, typeLength, name, nameLength, slots,
+                                                    argCount, (byte*)area, capacity, result);
+                    if (done != ApiMembers.NotTaken) return done;
+                }
                 object r = ApiDispatch(f, op, target, type, typeLength, name, nameLength, argCount);
                 return ApiValues.Encode(r, request, f, (byte*)area, capacity, result);
             }
@@ -131,7 +132,7 @@ namespace Bexil.Runtime
         }
 
         // The type a static call, a creation or a type's question names in the assembly of record target.
-        static Type ApiType(int target, char* type, int typeLength)
+        internal static Type ApiType(int target, char* type, int typeLength)
         {
             return ApiTypes.Find(ApiAssembly(target), type, typeLength);
         }

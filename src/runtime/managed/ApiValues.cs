@@ -55,7 +55,7 @@ namespace Bexil.Runtime
                 case ApiCodes.DateTimeOffset: return new DateTimeOffset(s.Bits, TimeSpan.FromMinutes(s.Count));
                 case ApiCodes.TimeSpan: return new TimeSpan(s.Bits);
                 case ApiCodes.DateOnly: return RuntimeDates.FromDayNumber((int)s.Bits);
-                case ApiCodes.String: return s.Count == 0 ? string.Empty : new string((char*)s.Data, 0, s.Count);
+                case ApiCodes.String: return Text(ref s);
                 case ApiCodes.HeldObject: return RootPages.Get((int)s.Data);
                 case ApiCodes.Callback: return new JavaCallback((IntPtr)s.Data, s.Count);
                 case ApiCodes.BooleanArray:
@@ -83,6 +83,18 @@ namespace Bexil.Runtime
                 case ApiCodes.HeldArray: return HeldArray((long*)s.Data, s.Count);
             }
             throw new ArgumentException("bexil: an argument of unknown tag " + s.Tag);
+        }
+
+        // A text argument's string: the slot's chars, copied.
+        static string Text(ref ApiSlot s)
+        {
+            return s.Count == 0 ? string.Empty : new string((char*)s.Data, 0, s.Count);
+        }
+
+        // The same for a compiled call, which has the slot's address.
+        static string SlotText(ApiSlot* s)
+        {
+            return Text(ref *s);
         }
 
         // The array PrepareArrays made, which the native side has filled; unpinned now.

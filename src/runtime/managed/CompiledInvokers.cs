@@ -17,11 +17,15 @@ namespace Bexil.Runtime
         // The same call with whole-number arguments read from native memory,
         // one long each: no argument array, no boxes.
         internal delegate object WholeInvoker(object target, long* args);
-        // The same call with its arguments read from the bits of the API's
-        // argument slots and its result written straight into the result
-        // slot, for a method that returns an int, long, bool, double or
-        // nothing: no copy, no box, nothing to encode afterwards.
+        // The same call with its arguments read in place from the API's
+        // argument slots (SlotTags says which) and its result written
+        // straight into the result slot, for a method that returns an int,
+        // long, bool, double or nothing: no copy, no box, nothing to encode
+        // afterwards.
         internal delegate void DirectInvoker(object target, ApiSlot* args, ApiSlot* result);
+        // A call with its arguments read in place from the API's argument
+        // slots (SlotTags says which), its result boxed.
+        internal delegate object SlotInvoker(object target, ApiSlot* args);
 
         // Whether every parameter of a method that fits is an int or a long
         // (what the Integer and Long rows decode to).
@@ -30,6 +34,27 @@ namespace Bexil.Runtime
             foreach (ParameterInfo p in m.GetParameters())
                 if (p.ParameterType != typeof(int) && p.ParameterType != typeof(long)) return false;
             return true;
+        }
+
+        // The tag the API's slot of each parameter carries when the Java value
+        // is exactly of the parameter's type (an Integer for an int, a Long
+        // for a long, a Double, a Boolean, a String): null when a parameter
+        // is of another type.
+        internal static int[] SlotTags(MethodInfo m)
+        {
+            ParameterInfo[] ps = m.GetParameters();
+            var tags = new int[ps.Length];
+            for (int i = 0; i < ps.Length; i++)
+            {
+                Type p = ps[i].ParameterType;
+                tags[i] = p == typeof(int) ? ApiCodes.Int32
+                          : p == typeof(long) ? ApiCodes.Int64
+                          : p == typeof(double) ? ApiCodes.Double
+                          : p == typeof(bool) ? ApiCodes.Boolean
+                          : p == typeof(string) ? ApiCodes.String : -1;
+                if (tags[i] < 0) return null;
+            }
+            return tags;
         }
 
         // Whether a method can be called by a compiled invoker with these
@@ -143,11 +168,60 @@ namespace Bexil.Runtime
                 il.Emit(OpCodes.Ldarg_0);
                 il.Emit(OpCodes.Castclass, m.DeclaringType);
             }
-            LoadWholeNumbers(il, m.GetParameters(), sizeof(ApiSlot), (int)Marshal.OffsetOf(typeof(ApiSlot), "Bits"));
+            LoadSlotValues(il, m.GetParameters());
             il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
             il.Emit(OpCodes.Call, write);
             il.Emit(OpCodes.Ret);
             return (DirectInvoker)dm.CreateDelegate(typeof(DirectInvoker));
+        }
+
+        // For a method that SlotTags takes.
+        internal static SlotInvoker ForSlots(MethodInfo m)
+        {
+            return (SlotInvoker)MethodCall(m, "$slots", typeof(ApiSlot*), LoadSlotValues).CreateDelegate(typeof(SlotInvoker));
+        }
+
+        // Each parameter's value from its slot (argument 1 points at the
+        // first): a whole number or a double from the bits, a bool from
+        // whether they are 0, a string made of the slot's chars.
+        static void LoadSlotValues(ILGenerator il, ParameterInfo[] ps)
+        {
+            int bits = (int)Marshal.OffsetOf(typeof(ApiSlot), "Bits");
+            MethodInfo text = typeof(ApiValues).GetMethod("SlotText", BindingFlags.Static | BindingFlags.NonPublic);
+            for (int i = 0; i < ps.Length; i++)
+            {
+                Type p = ps[i].ParameterType;
+                bool isText = p == typeof(string);
+                int offset = i * sizeof(ApiSlot) + (isText ? 0 : bits);
+                il.Emit(OpCodes.Ldarg_1);
+                if (offset > 0)
+                {
+                    il.Emit(OpCodes.Ldc_I4, offset);
+                    il.Emit(OpCodes.Add);
+                }
+                if (isText)
+                {
+                    il.Emit(OpCodes.Call, text);
+                }
+                else if (p == typeof(double))
+                {
+                    il.Emit(OpCodes.Ldind_R8);
+                }
+                else
+                {
+                    il.Emit(OpCodes.Ldind_I8);
+                    if (p == typeof(int))
+                    {
+                        il.Emit(OpCodes.Conv_I4);
+                    }
+                    else if (p == typeof(bool))
+                    {
+                        il.Emit(OpCodes.Ldc_I4_0);
+                        il.Emit(OpCodes.Conv_I8);
+                        il.Emit(OpCodes.Cgt_Un);
+                    }
+                }
+            }
         }
 
         static MethodInfo ResultWriter(Type returnType)
@@ -166,6 +240,20 @@ namespace Bexil.Runtime
             try
             {
                 invoker(target, args, result);
+            }
+            catch (Exception e)
+            {
+                if (e is System.Threading.ThreadAbortException) throw;
+                throw new Raised(e);
+            }
+        }
+
+        // The same for a slot invoker.
+        internal static object Call(SlotInvoker invoker, object target, ApiSlot* args)
+        {
+            try
+            {
+                return invoker(target, args);
             }
             catch (Exception e)
             {
@@ -199,18 +287,12 @@ namespace Bexil.Runtime
         // Each parameter's long from native memory, an int narrowed (read from at most 9 digits: exact).
         static void LoadWholeNumbers(ILGenerator il, ParameterInfo[] ps)
         {
-            LoadWholeNumbers(il, ps, sizeof(long), 0);
-        }
-
-        // The same from every stride bytes, at offset in each.
-        static void LoadWholeNumbers(ILGenerator il, ParameterInfo[] ps, int stride, int offset)
-        {
             for (int i = 0; i < ps.Length; i++)
             {
                 il.Emit(OpCodes.Ldarg_1);
-                if (i * stride + offset > 0)
+                if (i > 0)
                 {
-                    il.Emit(OpCodes.Ldc_I4, i * stride + offset);
+                    il.Emit(OpCodes.Ldc_I4, i * sizeof(long));
                     il.Emit(OpCodes.Add);
                 }
                 il.Emit(OpCodes.Ldind_I8);

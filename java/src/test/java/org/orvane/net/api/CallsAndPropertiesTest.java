@@ -193,6 +193,55 @@ class CallsAndPropertiesTest {
         }
     }
 
+    /**
+     * Calls of ints, longs, doubles, booleans and strings repeated on one
+     * thread: each answers as the first call of its kind does, whatever was
+     * called before it.
+     */
+    @Test
+    void aPlainValueCallRepeatedOnOneThreadAnswersEachCallItsOwn() {
+        try (NetObject p = assembly().newInstance("Api.Plain")) {
+            for (String b : new String[] {"b", "", "c", null, "d"}) assertEquals("a|" + b, p.call(String.class, "Join", "a", b));
+            // Overloads: each argument type its own, before and after the others.
+            Object[][] picks = {{"x", "string"}, {"y", "string"}, {"z", "string"}, {5, "int"}, {6, "int"}, {7, "int"},
+                {5L, "object"}, {2.5, "object"}, {true, "object"}, {null, "string"}, {"w", "string"}, {8, "int"}};
+            for (Object[] pick : picks) assertEquals(pick[1], p.call(String.class, "Pick", pick[0]), () -> "Pick(" + pick[0] + ")");
+            // Texts in the frame, past it, past the thread's first buffer; others than Latin-1.
+            for (String s : new String[] {"", "short", "x".repeat(129), "y".repeat(300), "z".repeat(20_000),
+                    "\u00e9t\u00e9 \ud83d\ude00", "short"}) {
+                assertEquals(s, p.call(String.class, "Echo", s));
+            }
+            for (int i = 0; i < 3; i++) assertEquals(Double.valueOf(1.25 + i), p.call(double.class, "Mean", 0.5 + i, 2.0 + i));
+            assertEquals(Double.valueOf(-0.0), p.call(double.class, "Mean", -0.0, -0.0)); // the sign kept
+            assertTrue(Double.isNaN(p.call(double.class, "Mean", Double.NaN, 1.0)));
+            for (boolean v : new boolean[] {true, false, true, false}) assertEquals(!v, p.call(boolean.class, "Not", v));
+            for (int i = 0; i < 3; i++) assertEquals(2, p.call(int.class, "Count", " ab ", true));
+            assertEquals(4, p.call(int.class, "Count", " ab ", false));
+            for (int i = 0; i < 3; i++) assertEquals("ok", p.call(String.class, "Checked", "ok"));
+            NetException empty = assertThrows(NetException.class, () -> p.call(String.class, "Checked", ""));
+            assertEquals("System.ArgumentException", empty.getNetType());
+            for (int i = 0; i < 3; i++) assertEquals("plain", p.get(String.class, "Name"));
+            for (int i = 0; i < 3; i++) {
+                try (NetObject held = p.call("Join", "h", "k")) {
+                    assertEquals("h|k", held.as(String.class));
+                }
+            }
+            assertNull(p.call(void.class, "Join", "a", "b"));
+            assertEquals("a|b", p.call(Object.class, "Join", "a", "b"));
+        }
+        NetType plain = assembly().type("Api.Plain");
+        NetType too = assembly().type("Api.PlainToo");
+        for (int i = 0; i < 4; i++) assertEquals(2 * i, plain.call(int.class, "Twice", i));
+        for (int i = 0; i < 3; i++) assertEquals(3 * i, too.call(int.class, "Twice", i)); // the same name on another class
+        assertEquals(8, plain.call(int.class, "Twice", 4));
+        for (int i = 0; i < 3; i++) assertEquals("ABC", plain.call(String.class, "Upper", "abc"));
+        int made = plain.get(int.class, "Made");
+        plain.newInstance().close();
+        for (int i = 0; i < 3; i++) assertEquals(made + 1, plain.get(int.class, "Made"));
+        NetException missing = assertThrows(NetException.class, () -> assembly().type("Api.NoSuchPlain").call(int.class, "Twice", 1));
+        assertEquals("System.TypeLoadException", missing.getNetType());
+    }
+
     @Test
     void netFailuresAreTypedNetExceptions() {
         NetException raised = thrown(() -> ApiFixture.values().call("Fail", "boom"));
