@@ -18,7 +18,7 @@ namespace Bexil.Runtime
     {
         // A plan is compiled after this many calls: one-off calls keep to reflection.
         const int CompileAfter = 2;
-        // A member of at most this many parameters can be a thread's slot site.
+        // A member of at most this many parameters can be a slot site.
         const int MaxSlotValues = 8;
 
         // Binds and makes one call of kind on target (null for static
@@ -213,7 +213,17 @@ namespace Bexil.Runtime
         static CompiledInvokers.Invoker Compile(CallPlan plan, Compiled c)
         {
             var ctor = plan.Method as ConstructorInfo;
-            if (ctor != null) return c.Invoker = CompiledInvokers.ForConstructor(ctor);
+            if (ctor != null)
+            {
+                int[] slotTags = plan.Direct && ctor.GetParameters().Length <= MaxSlotValues
+                                     ? CompiledInvokers.SlotTags(ctor) : null;
+                if (slotTags != null)
+                {
+                    c.SlotTags = slotTags;
+                    c.Slots = CompiledInvokers.ForSlots(ctor);
+                }
+                return c.Invoker = CompiledInvokers.ForConstructor(ctor);
+            }
             var m = (MethodInfo)plan.Method;
             ParameterInfo[] ps = m.GetParameters();
             // Published before the invoker it goes with.
@@ -250,19 +260,41 @@ namespace Bexil.Runtime
             }
         }
 
-        [ThreadStatic] static SlotSite lastSite;
+        // The slot sites that calls met last, two to a bucket of the member's
+        // kind and name, the newer first: shared by every thread, so a thread
+        // that calls a few members in turn finds each of them, and a lookup
+        // reads no thread-local state. Entries are replaced whole; a stale
+        // one read by another thread is only a site that no longer matches.
+        const int SiteBuckets = 256;
+        static readonly SlotSite[] sites = new SlotSite[2 * SiteBuckets];
 
-        // A plan called without options, once compiled from slots, is this thread's slot site.
+        static int BucketOf(BindKind kind, char* name, int nameLength)
+        {
+            uint h = (uint)nameLength * 0x9E3779B1u ^ (uint)kind * 0x165667B1u;
+            if (nameLength > 0)
+                h ^= name[0] * 0x85EBCA77u ^ name[nameLength - 1] * 0xC2B2AE3Du ^ name[nameLength >> 1] * 0x27D4EB2Fu;
+            h ^= h >> 15;
+            return (int)(h & (SiteBuckets - 1)) * 2;
+        }
+
+        // A plan called without options, once compiled from slots, becomes a slot site.
         static void RememberSite(BindKind kind, Type type, char* name, int nameLength, CallPlan plan, Compiled c)
         {
             if (!plan.Direct) return;
-            SlotSite w = lastSite;
-            if (w != null && ReferenceEquals(w.Compiled, c) && ReferenceEquals(w.Type, type) && w.Kind == kind) return;
-            lastSite = new SlotSite(kind, type, new string(name, 0, nameLength), c);
+            int b = BucketOf(kind, name, nameLength);
+            SlotSite first = sites[b];
+            if (IsSite(first, kind, type, c) || IsSite(sites[b + 1], kind, type, c)) return;
+            sites[b + 1] = first;
+            sites[b] = new SlotSite(kind, type, new string(name, 0, nameLength), c);
         }
 
-        // The call this thread made last, again, when it was of its slot
-        // site: false, with nothing done, sends the call the whole way.
+        static bool IsSite(SlotSite w, BindKind kind, Type type, Compiled c)
+        {
+            return w != null && ReferenceEquals(w.Compiled, c) && ReferenceEquals(w.Type, type) && w.Kind == kind;
+        }
+
+        // A call of a slot site again: false, with nothing done, sends the
+        // call the whole way.
         static bool TrySlots(BindKind kind, object target, Type type, char* name, int nameLength, ApiSlot* slots,
                              int count, out object result)
         {
@@ -283,10 +315,10 @@ namespace Bexil.Runtime
                    tag == ApiCodes.Boolean;
         }
 
-        // The same for a call, property read or static one, made before the
-        // call is dispatched: a primitive or void result the caller asks for
-        // as a value goes straight into the result slot, any other is
-        // encoded as usual. NotTaken, with nothing done, sends the call the
+        // The same for a call, a property read (static or not) or a new
+        // object, made before the call is dispatched: a primitive or void
+        // result the caller asks for as a value goes straight into the
+        // result slot, any other is encoded as usual. NotTaken, with nothing done, sends the call the
         // usual way (which also raises whatever is wrong with it).
         internal const int NotTaken = -1;
 
@@ -308,9 +340,12 @@ namespace Bexil.Runtime
                     break;
                 case ApiCodes.CallStatic:
                 case ApiCodes.GetStatic:
+                case ApiCodes.New:
                     // The type as the usual way finds it first, its failure the same.
                     on = Ops.ApiType(target, type, typeLength);
-                    kind = op == ApiCodes.CallStatic ? BindKind.StaticMethod : BindKind.StaticGet;
+                    kind = op == ApiCodes.CallStatic ? BindKind.StaticMethod
+                           : op == ApiCodes.GetStatic ? BindKind.StaticGet : BindKind.Constructor;
+                    if (kind == BindKind.Constructor) nameLength = 0; // a constructor's site has no name
                     break;
                 default:
                     return NotTaken;
@@ -327,12 +362,19 @@ namespace Bexil.Runtime
             return ApiValues.Encode(c.ReturnsVoid ? ApiValues.NoValue : r, request, f, area, capacity, resultRecord);
         }
 
-        // The compiled member of this thread's slot site when the call is of
-        // that site (kind, type, name) and its slots hold exactly values of
-        // its parameters' types; else null.
+        // The compiled member of a slot site when the call is of that site
+        // (kind, type, name) and its slots hold exactly values of its
+        // parameters' types; else null.
         static Compiled SiteOf(BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots, int count)
         {
-            SlotSite w = lastSite;
+            int b = BucketOf(kind, name, nameLength);
+            return Matching(sites[b], kind, type, name, nameLength, slots, count) ??
+                   Matching(sites[b + 1], kind, type, name, nameLength, slots, count);
+        }
+
+        static Compiled Matching(SlotSite w, BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots,
+                                 int count)
+        {
             if (w == null || w.Kind != kind || !ReferenceEquals(w.Type, type)) return null;
             Compiled c = w.Compiled;
             int[] tags = c.SlotTags; // at most MaxSlotValues

@@ -22,9 +22,9 @@ namespace Bexil.Runtime
             var f = (ApiFrame*)frame;
             try
             {
-                // The thread's last call of plain values again, made from the slots in place.
+                // A call of a slot site again, made from the slots in place.
                 var slots = (ApiSlot*)(f + 1);
-                if (op <= ApiCodes.GetStatic && ApiMembers.MayBeSlotCall(slots, argCount))
+                if ((op <= ApiCodes.GetStatic || op == ApiCodes.New) && ApiMembers.MayBeSlotCall(slots, argCount))
                 {
                     int done = ApiMembers.TryDirect(f, op, request, target, type, typeLength, name, nameLength, slots,
                                                     argCount, (byte*)area, capacity, result);

@@ -40,7 +40,7 @@ namespace Bexil.Runtime
         // is exactly of the parameter's type (an Integer for an int, a Long
         // for a long, a Double, a Boolean, a String): null when a parameter
         // is of another type.
-        internal static int[] SlotTags(MethodInfo m)
+        internal static int[] SlotTags(MethodBase m)
         {
             ParameterInfo[] ps = m.GetParameters();
             var tags = new int[ps.Length];
@@ -179,6 +179,18 @@ namespace Bexil.Runtime
         internal static SlotInvoker ForSlots(MethodInfo m)
         {
             return (SlotInvoker)MethodCall(m, "$slots", typeof(ApiSlot*), LoadSlotValues).CreateDelegate(typeof(SlotInvoker));
+        }
+
+        // The same for a constructor that FitsConstructor and SlotTags take (the target is not read).
+        internal static SlotInvoker ForSlots(ConstructorInfo c)
+        {
+            var dm = new DynamicMethod("bexil$new$slots", typeof(object), new[] { typeof(object), typeof(ApiSlot*) },
+                typeof(CompiledInvokers).Module, true);
+            ILGenerator il = dm.GetILGenerator();
+            LoadSlotValues(il, c.GetParameters());
+            il.Emit(OpCodes.Newobj, c);
+            il.Emit(OpCodes.Ret);
+            return (SlotInvoker)dm.CreateDelegate(typeof(SlotInvoker));
         }
 
         // Each parameter's value from its slot (argument 1 points at the

@@ -1,6 +1,7 @@
 package org.orvane.net.api;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -238,6 +239,16 @@ class CallsAndPropertiesTest {
         int made = plain.get(int.class, "Made");
         plain.newInstance().close();
         for (int i = 0; i < 3; i++) assertEquals(made + 1, plain.get(int.class, "Made"));
+        // New objects, each of its own constructor, and each its own object.
+        Object[][] made2 = {{"n", 1, "n1"}, {"m", 2, "m2"}, {"k", 3, "k3"}, {null, 4, "4"}, {"j", 5L, "object"}, {"i", 6, "i6"}};
+        for (Object[] m : made2) {
+            NetObject[] two = new NetObject[2];
+            for (int k = 0; k < 2; k++) two[k] = m[1] instanceof Long ? plain.newInstance(m[1]) : plain.newInstance(m[0], m[1]);
+            assertEquals(m[2], two[0].get(String.class, "Name"));
+            assertFalse(two[0].call(boolean.class, "Equals", two[1]));
+            for (NetObject o : two) o.close();
+        }
+        assertEquals(made + 1 + 2 * made2.length, plain.get(int.class, "Made"));
         NetException missing = assertThrows(NetException.class, () -> assembly().type("Api.NoSuchPlain").call(int.class, "Twice", 1));
         assertEquals("System.TypeLoadException", missing.getNetType());
     }
