@@ -29,8 +29,13 @@ final class ApiRows {
         for (int i = 0; i < mib.length; i++) mib[i] = (byte) (i * 31);
         Object[] twoThree = {"2", "3"};
 
+        // The results summed on each thread and added to the shared sink once a run: a field that
+        // all threads wrote on every call would be timed with the calls (its cache line moving
+        // between processors), and not the calls' own scaling.
         Fork.Op api = n -> {
-            for (int i = 0; i < n; i++) Fork.sink += calc.call(int.class, "Add", 2, 3);
+            long sum = 0;
+            for (int i = 0; i < n; i++) sum += calc.call(int.class, "Add", 2, 3);
+            Fork.sink += sum;
         };
         row("api: " + ADD, api);
         row("api: " + ADD + Harness.EIGHT, () -> Fork.measureParallel(8, api));
