@@ -272,6 +272,18 @@ namespace Bexil.Runtime
                 slot->Tag = ApiCodes.Null;
                 return ApiCodes.Done;
             }
+            // A short text asked for as a value, the commonest payload: into the frame's names at once.
+            var text = r as string;
+            if (text != null && text.Length <= FrameChars && (request == ApiCodes.Value || request == ApiCodes.Natural))
+            {
+                slot->Tag = ApiCodes.String;
+                slot->Count = text.Length;
+                slot->Extra = 1;
+                f->Bytes = 2L * text.Length;
+                f->Records = 0;
+                CopyChars(text, f->Names);
+                return ApiCodes.Done;
+            }
             if (request == ApiCodes.HeldArray)
             {
                 var elements = r as Array;

@@ -282,11 +282,14 @@ final class Frame {
         return buffer.getLong(RESULT + EXTRA);
     }
 
+    /** The chars of a short text result, read here before the string is made of them. */
+    private final char[] resultChars = new char[NAME_CHARS];
+
     /** A text result: the string the native side made, or the short one .NET wrote into the names (extra 1). */
     String text(Object returned) {
         if (returned != null) return (String) returned;
-        char[] text = new char[count()];
-        chars.get(NAMES / 2, text, 0, text.length);
-        return new String(text);
+        int n = count();
+        chars.get(NAMES / 2, resultChars, 0, n);
+        return new String(resultChars, 0, n);
     }
 }
