@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using Bexil.Runtime.Binding;
 
@@ -268,6 +269,7 @@ namespace Bexil.Runtime
         const int SiteBuckets = 256;
         static readonly SlotSite[] sites = new SlotSite[2 * SiteBuckets];
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static int BucketOf(BindKind kind, char* name, int nameLength)
         {
             uint h = (uint)nameLength * 0x9E3779B1u ^ (uint)kind * 0x165667B1u;
@@ -307,6 +309,7 @@ namespace Bexil.Runtime
         }
 
         // Whether a call's first argument can be of a slot site (no argument is).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static bool MayBeSlotCall(ApiSlot* slots, int count)
         {
             if (count == 0) return true;
@@ -367,21 +370,21 @@ namespace Bexil.Runtime
         // parameters' types; else null.
         static Compiled SiteOf(BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots, int count)
         {
+            // One loop over the bucket's two sites, its tests inline: Mono's JIT inlines little.
+            SlotSite[] all = sites;
             int b = BucketOf(kind, name, nameLength);
-            return Matching(sites[b], kind, type, name, nameLength, slots, count) ??
-                   Matching(sites[b + 1], kind, type, name, nameLength, slots, count);
-        }
-
-        static Compiled Matching(SlotSite w, BindKind kind, Type type, char* name, int nameLength, ApiSlot* slots,
-                                 int count)
-        {
-            if (w == null || w.Kind != kind || !ReferenceEquals(w.Type, type)) return null;
-            Compiled c = w.Compiled;
-            int[] tags = c.SlotTags; // at most MaxSlotValues
-            if (tags.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) return null;
-            for (int i = 0; i < count; i++)
-                if (slots[i].Tag != tags[i]) return null;
-            return c;
+            for (int k = b; k < b + 2; k++)
+            {
+                SlotSite w = all[k];
+                if (w == null || !ReferenceEquals(w.Type, type) || w.Kind != kind) continue;
+                Compiled c = w.Compiled;
+                int[] tags = c.SlotTags; // at most MaxSlotValues
+                if (tags.Length != count || !PlanCache.SameText(w.Name, name, nameLength)) continue;
+                int i = 0;
+                while (i < count && slots[i].Tag == tags[i]) i++;
+                if (i == count) return c;
+            }
+            return null;
         }
 
         // The values the last call with holders left in them, for the Java
