@@ -184,13 +184,8 @@ namespace Bexil.Runtime
         // The same for a constructor that FitsConstructor and SlotTags take (the target is not read).
         internal static SlotInvoker ForSlots(ConstructorInfo c)
         {
-            var dm = new DynamicMethod("bexil$new$slots", typeof(object), new[] { typeof(object), typeof(ApiSlot*) },
-                typeof(CompiledInvokers).Module, true);
-            ILGenerator il = dm.GetILGenerator();
-            LoadSlotValues(il, c.GetParameters());
-            il.Emit(OpCodes.Newobj, c);
-            il.Emit(OpCodes.Ret);
-            return (SlotInvoker)dm.CreateDelegate(typeof(SlotInvoker));
+            return (SlotInvoker)ConstructorCall(c, "$slots", typeof(ApiSlot*), LoadSlotValues)
+                .CreateDelegate(typeof(SlotInvoker));
         }
 
         // Each parameter's value from its slot (argument 1 points at the
@@ -314,13 +309,21 @@ namespace Bexil.Runtime
 
         internal static Invoker ForConstructor(ConstructorInfo c)
         {
-            var dm = new DynamicMethod("bexil$new", typeof(object), new[] { typeof(object), typeof(object[]) },
+            return (Invoker)ConstructorCall(c, "", typeof(object[]), LoadArguments).CreateDelegate(typeof(Invoker));
+        }
+
+        // object (object target, <argsType> args): the target not read, the
+        // arguments as loadArguments loads them, the new object.
+        static DynamicMethod ConstructorCall(ConstructorInfo c, string suffix, Type argsType,
+                                             Action<ILGenerator, ParameterInfo[]> loadArguments)
+        {
+            var dm = new DynamicMethod("bexil$new" + suffix, typeof(object), new[] { typeof(object), argsType },
                 typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
-            LoadArguments(il, c.GetParameters());
+            loadArguments(il, c.GetParameters());
             il.Emit(OpCodes.Newobj, c);
             il.Emit(OpCodes.Ret);
-            return (Invoker)dm.CreateDelegate(typeof(Invoker));
+            return dm;
         }
 
         static void LoadArguments(ILGenerator il, ParameterInfo[] ps)
