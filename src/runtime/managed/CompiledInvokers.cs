@@ -163,13 +163,15 @@ namespace Bexil.Runtime
                 new[] { typeof(object), typeof(ApiSlot*), typeof(ApiSlot*) }, typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
             il.Emit(OpCodes.Ldarg_2); // the slot, under the result, for the writer
+            // A struct's own method runs on the boxed target itself (unbox gives its address), as reflection's does.
+            bool onStruct = !m.IsStatic && m.DeclaringType.IsValueType;
             if (!m.IsStatic)
             {
                 il.Emit(OpCodes.Ldarg_0);
-                il.Emit(OpCodes.Castclass, m.DeclaringType);
+                il.Emit(onStruct ? OpCodes.Unbox : OpCodes.Castclass, m.DeclaringType);
             }
             LoadSlotValues(il, m.GetParameters());
-            il.Emit(m.IsVirtual && !m.IsStatic ? OpCodes.Callvirt : OpCodes.Call, m);
+            il.Emit(m.IsVirtual && !m.IsStatic && !onStruct ? OpCodes.Callvirt : OpCodes.Call, m);
             il.Emit(OpCodes.Call, write);
             il.Emit(OpCodes.Ret);
             return (DirectInvoker)dm.CreateDelegate(typeof(DirectInvoker));

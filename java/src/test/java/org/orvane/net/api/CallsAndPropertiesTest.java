@@ -249,6 +249,17 @@ class CallsAndPropertiesTest {
             for (NetObject o : two) o.close();
         }
         assertEquals(made + 1 + 2 * made2.length, plain.get(int.class, "Made"));
+        // A struct's own members, on the boxed value itself.
+        try (NetObject date = core().type("System.DateTime").newInstance(2020, 1, 31)) {
+            for (int i = 0; i < 4; i++) {
+                assertEquals(2020, date.get(int.class, "Year"));
+                assertEquals(637160256000000000L, date.get(long.class, "Ticks"));
+                assertEquals("2020", date.call(String.class, "ToString", "yyyy"));
+                try (NetObject later = date.call("AddYears", 1 + i % 2)) {
+                    assertEquals(2021 + i % 2, later.get(int.class, "Year"));
+                }
+            }
+        }
         NetException missing = assertThrows(NetException.class, () -> assembly().type("Api.NoSuchPlain").call(int.class, "Twice", 1));
         assertEquals("System.TypeLoadException", missing.getNetType());
     }
