@@ -318,13 +318,15 @@ namespace Bexil.Runtime
                    tag == ApiCodes.Boolean;
         }
 
-        // The same for a call, a property read (static or not) or a new
-        // object, made before the call is dispatched: a primitive or void
-        // result the caller asks for as a value goes straight into the
-        // result slot, any other is encoded as usual. NotTaken, with nothing done, sends the call the
-        // usual way (which also raises whatever is wrong with it).
+        // What TryDirect answers for a call it leaves to the usual way.
         internal const int NotTaken = -1;
 
+        // A call of a slot site again, for a call, a property read (static or
+        // not) or a new object, made before the call is dispatched: a
+        // primitive or void result the caller asks for as a value goes
+        // straight into the result slot, any other is encoded as usual.
+        // NotTaken, with nothing done, sends the call the usual way (which
+        // also raises whatever is wrong with it).
         internal static int TryDirect(ApiFrame* f, int op, int request, int target, char* type, int typeLength,
                                       char* name, int nameLength, ApiSlot* slots, int count, byte* area, int capacity,
                                       int resultRecord)
