@@ -303,14 +303,14 @@ namespace Bexil.Runtime
             result = null;
             Compiled c = SiteOf(kind, type, name, nameLength, slots, count);
             if (c == null) return false;
-            object r = CompiledInvokers.Call(c.Slots, c.IsStatic ? null : target, slots);
+            object r = CompiledInvokers.Call(null, c.Slots, c.IsStatic ? null : target, slots, null);
             result = c.ReturnsVoid ? ApiValues.NoValue : r;
             return true;
         }
 
         // Whether a call's first argument can be of a slot site (no argument is).
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        internal static bool MayBeSlotCall(ApiSlot* slots, int count)
+        static bool MayBeSlotCall(ApiSlot* slots, int count)
         {
             if (count == 0) return true;
             int tag = slots[0].Tag;
@@ -331,6 +331,7 @@ namespace Bexil.Runtime
                                       char* name, int nameLength, ApiSlot* slots, int count, byte* area, int capacity,
                                       int resultRecord)
         {
+            if (!MayBeSlotCall(slots, count)) return NotTaken;
             object t = null;
             Type on;
             BindKind kind;
@@ -357,13 +358,11 @@ namespace Bexil.Runtime
             }
             Compiled c = SiteOf(kind, on, name, nameLength, slots, count);
             if (c == null) return NotTaken;
-            if (c.Direct != null && (request == ApiCodes.Value || request == ApiCodes.Natural ||
-                                     (request == ApiCodes.Void && c.ReturnsVoid)))
-            {
-                CompiledInvokers.Call(c.Direct, c.IsStatic ? null : t, slots, &f->Result);
-                return ApiCodes.Done;
-            }
-            object r = CompiledInvokers.Call(c.Slots, c.IsStatic ? null : t, slots);
+            bool written = c.Direct != null && (request == ApiCodes.Value || request == ApiCodes.Natural ||
+                                                (request == ApiCodes.Void && c.ReturnsVoid));
+            object r = CompiledInvokers.Call(written ? c.Direct : null, c.Slots, c.IsStatic ? null : t, slots,
+                                             &f->Result);
+            if (written) return ApiCodes.Done;
             return ApiValues.Encode(c.ReturnsVoid ? ApiValues.NoValue : r, request, f, area, capacity, resultRecord);
         }
 

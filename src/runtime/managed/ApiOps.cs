@@ -24,12 +24,9 @@ namespace Bexil.Runtime
             {
                 // A call of a slot site again, made from the slots in place.
                 var slots = (ApiSlot*)(f + 1);
-                if ((op <= ApiCodes.GetStatic || op == ApiCodes.New) && ApiMembers.MayBeSlotCall(slots, argCount))
-                {
-                    int done = ApiMembers.TryDirect(f, op, request, target, type, typeLength, name, nameLength, slots,
-                                                    argCount, (byte*)area, capacity, result);
-                    if (done != ApiMembers.NotTaken) return done;
-                }
+                int done = ApiMembers.TryDirect(f, op, request, target, type, typeLength, name, nameLength, slots,
+                                                argCount, (byte*)area, capacity, result);
+                if (done != ApiMembers.NotTaken) return done;
                 object r = ApiDispatch(f, op, target, type, typeLength, name, nameLength, argCount);
                 return ApiValues.Encode(r, request, f, (byte*)area, capacity, result);
             }

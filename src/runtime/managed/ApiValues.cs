@@ -275,15 +275,7 @@ namespace Bexil.Runtime
             // A short text asked for as a value, the commonest payload: into the frame's names at once.
             var text = r as string;
             if (text != null && text.Length <= FrameChars && (request == ApiCodes.Value || request == ApiCodes.Natural))
-            {
-                slot->Tag = ApiCodes.String;
-                slot->Count = text.Length;
-                slot->Extra = 1;
-                f->Bytes = 2L * text.Length;
-                f->Records = 0;
-                CopyChars(text, f->Names);
-                return ApiCodes.Done;
-            }
+                return TextInFrame(text, ApiCodes.String, f);
             if (request == ApiCodes.HeldArray)
             {
                 var elements = r as Array;
@@ -423,21 +415,14 @@ namespace Bexil.Runtime
 
         internal static int Payload(object r, int tag, ApiFrame* f, byte* area, int capacity)
         {
+            var text = r as string;
+            if (text != null && text.Length <= FrameChars) return TextInFrame(text, tag, f);
             long bytes = PayloadBytes(r, tag);
             f->Result.Tag = tag == ApiCodes.SByteArray ? ApiCodes.ByteArray : tag;
             f->Result.Count = Elements(r, tag);
             f->Bytes = bytes;
             f->Records = 0; // a failure before on this thread's frame left its count here
             f->Result.Extra = 0;
-            // A short text goes into the frame's names, which the call has read
-            // already: the Java side makes its string with no JNI call.
-            var text = r as string;
-            if (text != null && text.Length <= FrameChars)
-            {
-                CopyChars(text, f->Names);
-                f->Result.Extra = 1;
-                return ApiCodes.Done;
-            }
             if (bytes > capacity)
             {
                 pending = r;
@@ -445,6 +430,20 @@ namespace Bexil.Runtime
                 return ApiCodes.More;
             }
             WritePayload(r, tag, area);
+            return ApiCodes.Done;
+        }
+
+        // A short text (a String's or an Other's type name) goes into the
+        // frame's names, which the call has read already (Extra 1): the Java
+        // side makes its string with no JNI call.
+        static int TextInFrame(string text, int tag, ApiFrame* f)
+        {
+            f->Result.Tag = tag;
+            f->Result.Count = text.Length;
+            f->Result.Extra = 1;
+            f->Bytes = 2L * text.Length;
+            f->Records = 0; // a failure before on this thread's frame left its count here
+            CopyChars(text, f->Names);
             return ApiCodes.Done;
         }
 

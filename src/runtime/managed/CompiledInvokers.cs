@@ -163,15 +163,7 @@ namespace Bexil.Runtime
                 new[] { typeof(object), typeof(ApiSlot*), typeof(ApiSlot*) }, typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
             il.Emit(OpCodes.Ldarg_2); // the slot, under the result, for the writer
-            // A struct's own method runs on the boxed target itself (unbox gives its address), as reflection's does.
-            bool onStruct = !m.IsStatic && m.DeclaringType.IsValueType;
-            if (!m.IsStatic)
-            {
-                il.Emit(OpCodes.Ldarg_0);
-                il.Emit(onStruct ? OpCodes.Unbox : OpCodes.Castclass, m.DeclaringType);
-            }
-            LoadSlotValues(il, m.GetParameters());
-            il.Emit(m.IsVirtual && !m.IsStatic && !onStruct ? OpCodes.Callvirt : OpCodes.Call, m);
+            EmitCall(il, m, LoadSlotValues);
             il.Emit(OpCodes.Call, write);
             il.Emit(OpCodes.Ret);
             return (DirectInvoker)dm.CreateDelegate(typeof(DirectInvoker));
@@ -243,26 +235,17 @@ namespace Bexil.Runtime
             return name == null ? null : typeof(ApiValues).GetMethod(name, BindingFlags.Static | BindingFlags.NonPublic);
         }
 
-        // Calls a direct invoker; what the method raises is raised as itself (Raised).
-        internal static void Call(DirectInvoker invoker, object target, ApiSlot* args, ApiSlot* result)
+        // Calls a direct invoker when one is given (its result written into
+        // result; null answered), else the slot invoker (its result
+        // answered); what the member raises is raised as itself (Raised).
+        internal static object Call(DirectInvoker direct, SlotInvoker slots, object target, ApiSlot* args,
+                                    ApiSlot* result)
         {
             try
             {
-                invoker(target, args, result);
-            }
-            catch (Exception e)
-            {
-                if (e is System.Threading.ThreadAbortException) throw;
-                throw new Raised(e);
-            }
-        }
-
-        // The same for a slot invoker.
-        internal static object Call(SlotInvoker invoker, object target, ApiSlot* args)
-        {
-            try
-            {
-                return invoker(target, args);
+                if (direct == null) return slots(target, args);
+                direct(target, args, result);
+                return null;
             }
             catch (Exception e)
             {
@@ -280,7 +263,17 @@ namespace Bexil.Runtime
             var dm = new DynamicMethod("bexil$" + m.Name + suffix, typeof(object), new[] { typeof(object), argsType },
                 typeof(CompiledInvokers).Module, true);
             ILGenerator il = dm.GetILGenerator();
-            // A struct's own method runs on the boxed target itself (unbox gives its address), as reflection's does.
+            EmitCall(il, m, loadArguments);
+            ReturnBoxed(il, m.ReturnType);
+            return dm;
+        }
+
+        // The call of m on argument 0 (none for a static method), its
+        // arguments as loadArguments loads them. A struct's own method runs
+        // on the boxed target itself (unbox gives its address), as
+        // reflection's does.
+        static void EmitCall(ILGenerator il, MethodInfo m, Action<ILGenerator, ParameterInfo[]> loadArguments)
+        {
             bool onStruct = !m.IsStatic && m.DeclaringType.IsValueType;
             if (!m.IsStatic)
             {
@@ -289,8 +282,6 @@ namespace Bexil.Runtime
             }
             loadArguments(il, m.GetParameters());
             il.Emit(m.IsVirtual && !m.IsStatic && !onStruct ? OpCodes.Callvirt : OpCodes.Call, m);
-            ReturnBoxed(il, m.ReturnType);
-            return dm;
         }
 
         // Each parameter's long from native memory, an int narrowed (read from at most 9 digits: exact).
